@@ -1,0 +1,136 @@
+// The DOS-style platform layer: drives, DOS paths, current directories, directory
+// services, the system directory and the per-application settings store.
+//
+// This is the only code that knows host (Linux) paths; everything above it works on
+// DOS paths such as "C:\DATA\SUB". Standard C++ only, so that the archiver library
+// (which must not depend on Qt) links it too. Texts are UTF-8. Nothing here shows a
+// message: every failure comes back as a result the caller tests.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// ---- The platform directory (emulated Windows directory) ----------------------------
+
+// $XDG_CONFIG_HOME/velmora, or ~/.config/velmora when the variable is unset or empty.
+// Not created here; writers create it on first write.
+std::filesystem::path platformDir();
+
+// ---- Drives ----------------------------------------------------------------------------
+
+struct Drive {
+    char letter;                 // 'A'..'Z'
+    std::filesystem::path host;  // host directory the drive maps to
+};
+
+// Every mapped drive, sorted by letter: C: = "/", letters from DRIVES.INI [Drives]
+// (LETTER=/host/dir, replacing or adding), and Z: = "/" when no letter maps "/".
+// Read once on first use; reloadDrives() reads DRIVES.INI again (tests, settings change).
+std::vector<Drive> drives();
+void reloadDrives();
+
+// Host directory of a drive letter (either case), or nullopt when the letter is unmapped.
+std::optional<std::filesystem::path> driveHost(char letter);
+
+// True when the letter is mapped and its host directory exists.
+bool driveReady(char letter);
+
+// ---- DOS paths -------------------------------------------------------------------------
+
+// Makes a DOS path absolute and tidy: the drive letter upper-cased (the current drive
+// when none is given), a relative path joined to that drive's current directory, "."
+// dropped, ".." applied but never above the root, repeated "\" folded, no trailing "\"
+// except on a root ("C:\"). nullopt when the drive is unmapped or a component holds
+// "/" or NUL. Does not touch the disk.
+std::optional<std::string> fullPath(std::string_view dosPath);
+
+// DOS path to host path. Each existing component is found ignoring ASCII letter case:
+// the exact name if present, else the single entry matching ignoring case. Several
+// case-insensitive matches and no exact one: nullopt (never guess). Components that do
+// not exist keep their spelling (a file about to be created). nullopt as for fullPath.
+std::optional<std::filesystem::path> toHost(std::string_view dosPath);
+
+// Host path to DOS path: the longest mapped host prefix gives the letter; names keep
+// their case. Relative host paths are taken against the process working directory.
+std::optional<std::string> toDos(const std::filesystem::path& hostPath);
+
+// ---- Current drive and directories -----------------------------------------------------
+// One current drive, and a current directory per drive, as DOS had them. The current
+// directory of the current drive is always the process working directory. Another copy
+// of this layer in the same process (UNLHA.DLL links its own) may have changed the
+// working directory: the current drive and directory are re-derived from it then.
+
+char currentDrive();                              // 'C' etc.
+bool setCurrentDrive(char letter);                // false: unmapped or not ready
+// Current directory of a drive as a full DOS path ("C:\DATA"); letter 0 = current drive.
+std::string currentDir(char letter = 0);
+// Makes an existing directory the current directory of its drive (the drive named in
+// the path, else the current one) without changing the current drive. false when it
+// does not exist, is not a directory, or cannot be entered.
+bool setCurrentDir(std::string_view dosPath);
+
+// ---- Files and directories -------------------------------------------------------------
+
+struct DirEntry {
+    std::string name;    // as on disk
+    bool isDir = false;  // a directory (a symbolic link to one counts as a directory)
+    bool hidden = false; // name starts with "."
+};
+
+// Entries of a directory (without "." and ".."), sorted by name ignoring ASCII case.
+// nullopt when the path does not resolve to a readable directory.
+std::optional<std::vector<DirEntry>> listDir(std::string_view dosDir);
+
+// True when the path names an existing directory / an existing regular file that can be
+// opened for reading.
+bool isDirectory(std::string_view dosPath);
+bool isReadableFile(std::string_view dosPath);
+
+// Creates one directory level; false when it exists already, the parent is missing, or
+// the name is invalid.
+bool makeDir(std::string_view dosPath);
+
+// Whole text file, at most maxBytes (larger files: nullopt). nullopt on any error.
+std::optional<std::string> readFile(std::string_view dosPath, std::size_t maxBytes = 64u << 20);
+
+// Replaces the file atomically (temporary file in the same directory, fsync, rename).
+// On failure the old file is untouched and no temporary file remains.
+bool writeFileAtomic(std::string_view dosPath, std::string_view bytes);
+
+// ---- System directory ------------------------------------------------------------------
+
+// DOS form of the directory that holds UNLHA.DLL: "<exe dir>/../system" in the build
+// tree, "<exe dir>/../lib/velmora" when installed (whichever exists, in that order).
+// setSystemDirectory overrides it (tests).
+std::string systemDirectory();
+void setSystemDirectory(const std::filesystem::path& host);
+
+// ---- Per-application settings store ----------------------------------------------------
+// <platformDir>/<application>.INI with Windows private-profile semantics: "[Section]" and
+// "Key=Value" lines, names compared ignoring case, the first of repeated sections or keys
+// wins, the value trimmed of outer spaces. UTF-8, read as CP932 when not valid UTF-8.
+
+std::string profileRead(std::string_view application, std::string_view section,
+                        std::string_view key, std::string_view defaultValue);
+// Writes one key, keeping every other line in place; the file is replaced atomically.
+// false when the store cannot be written (the existing file is left intact).
+bool profileWrite(std::string_view application, std::string_view section,
+                  std::string_view key, std::string_view value);
+// Removes the application's whole store. false when there was nothing to remove or it
+// could not be removed.
+bool profileDelete(std::string_view application);
+
+// ---- Text encodings --------------------------------------------------------------------
+
+bool isValidUtf8(std::string_view bytes);
+// CP932 (Shift-JIS with the Windows extensions) to UTF-8; undecodable bytes become U+FFFD.
+std::string cp932ToUtf8(std::string_view bytes);
+// UTF-8 when valid, else decoded as CP932.
+std::string decodeText(std::string_view bytes);
+
+}  // namespace dos

@@ -1,0 +1,12 @@
+// CRC-16/ARC (reflected polynomial 0xA001, initial 0, no final XOR), the CRC of LZH
+// data and headers. crc16(0, "123456789") == 0xBB3D.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace unlha {
+
+std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* data, std::size_t n);
+
+}  // namespace unlha

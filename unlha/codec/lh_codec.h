@@ -1,0 +1,38 @@
+// The -lh5- / -lh6- / -lh7- codec: LZSS over a sliding window with static Huffman
+// blocks, as LHA defines it. Streaming: input and output pass through bounded buffers.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "unlha/codec/byte_stream.h"
+#include "unlha/codec/method.h"
+
+namespace unlha {
+
+// Corrupt or truncated compressed data.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Compression effort, 1 (fastest) to 9 (strongest).
+inline constexpr int kMinLevel = 1;
+inline constexpr int kMaxLevel = 9;
+inline constexpr int kDefaultLevel = 5;
+
+struct EncodeStats {
+    std::uint64_t original = 0;  // bytes read from the input
+    std::uint64_t packed = 0;    // bytes written to the output (the exact stream size)
+    std::uint16_t crc = 0;       // CRC-16 of the input
+};
+
+// Compresses everything `in` yields with method Lh5, Lh6 or Lh7 at the given level.
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out);
+
+// Decodes a stream of exactly packedSize bytes into exactly originalSize bytes.
+// Never reads more than packedSize bytes from `in`. Throws FormatError on damaged data.
+void lhDecode(Method method, std::uint64_t packedSize, std::uint64_t originalSize,
+              ByteReader& in, ByteWriter& out);
+
+}  // namespace unlha
