@@ -1,0 +1,13 @@
+// Small operations on DOS paths ("C:\DATA\SUB") shared by the engine and the windows.
+// Positions and lengths count characters (code points): a double-byte character is one.
+#pragma once
+
+#include <QString>
+
+QString Path_LastName(const QString& path);  // text after the last "\"; "" for C:\ or no "\"
+QString Path_Parent(const QString& path);    // C:\DATA\SUB -> C:\DATA, C:\DATA -> C:\ 
+QString Path_Shorten(const QString& path);   // C:\A\B\C\D -> C:\A\...\C\D
+QString Name_Upper(const QString& text);     // a-z upper-cased; full-width, Greek, Cyrillic kept
+QString SysDir_Get();                        // the system directory (holds UNLHA.DLL)
+bool File_Exists(const QString& path);       // opens for reading; false for a directory
+bool Dir_Exists(const QString& path);        // makes it the current dir of its drive
