@@ -5,7 +5,7 @@
 #include <QString>
 
 QString Path_LastName(const QString& path);  // text after the last "\"; "" for C:\ or no "\"
-QString Path_Parent(const QString& path);    // C:\DATA\SUB -> C:\DATA, C:\DATA -> C:\ 
+QString Path_Parent(const QString& path);    // C:\DATA\SUB -> C:\DATA; C:\DATA -> C:\ (the root)
 QString Path_Shorten(const QString& path);   // C:\A\B\C\D -> C:\A\...\C\D
 QString Name_Upper(const QString& text);     // a-z upper-cased; full-width, Greek, Cyrillic kept
 QString SysDir_Get();                        // the system directory (holds UNLHA.DLL)
