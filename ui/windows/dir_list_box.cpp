@@ -1,0 +1,190 @@
+#include "ui/windows/dir_list_box.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include "platform/dos_platform.h"
+
+namespace win {
+
+class DirListModel : public QAbstractListModel {
+public:
+    explicit DirListModel(DirListBox& box) : QAbstractListModel(&box), box_(box) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : box_.chainCount() + box_.listCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int row = index.row();
+        const int chain = box_.chainCount();
+        const bool inChain = row < chain;
+        const QString& full = inChain ? box_.chain_.at(row) : box_.subdirs_.at(row - chain);
+        switch (role) {
+        case Qt::DisplayRole:
+            if (inChain && row == 0)
+                return full.left(2).toLower() + u'\\';
+            return full.mid(full.lastIndexOf(u'\\') + 1);
+        case Qt::DecorationRole:
+            return QApplication::style()->standardIcon(inChain ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon);
+        case Qt::UserRole:  // indentation level
+            return inChain ? row : chain;
+        default:
+            return {};
+        }
+    }
+
+    void reset(const std::function<void()>& change) {
+        beginResetModel();
+        change();
+        endResetModel();
+    }
+
+private:
+    DirListBox& box_;
+};
+
+namespace {
+
+// Indents each entry by its level in the tree, as a directory tree does.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.rect.setLeft(o.rect.left() + indent(option) * index.data(Qt::UserRole).toInt());
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.rwidth() += indent(option) * index.data(Qt::UserRole).toInt();
+        return s;
+    }
+
+private:
+    static int indent(const QStyleOptionViewItem& option) { return option.fontMetrics.height() / 2; }
+};
+
+// The path as spelled on disk (components are found ignoring case), on the same drive.
+QString diskSpelling(const QString& fullDosPath) {
+    const auto host = dos::toHost(fullDosPath.toStdString());
+    const auto base = dos::driveHost(static_cast<char>(fullDosPath.at(0).unicode()));
+    if (!host || !base)
+        return fullDosPath;
+    const std::filesystem::path rel = host->lexically_relative(*base);
+    QString out = fullDosPath.left(2) + u'\\';
+    bool first = true;
+    for (const auto& part : rel) {
+        const QString name = QString::fromStdString(part.string());
+        if (name.isEmpty() || name == u".")
+            continue;
+        if (name == u"..")
+            return fullDosPath;
+        if (!first)
+            out += u'\\';
+        out += name;
+        first = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+DirListBox::DirListBox(QWidget* parent) : QListView(parent), model_(new DirListModel(*this)) {
+    setModel(model_);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        setPath(list(index.row() - chainCount()));
+    });
+}
+
+bool DirListBox::setPath(const QString& dosPath) {
+    const QString before = path_;
+    if (!load(dosPath))
+        return false;
+    if (path_ != before)
+        emit changed();
+    return true;
+}
+
+void DirListBox::refresh() {
+    if (!path_.isEmpty())
+        load(path_);
+}
+
+bool DirListBox::load(const QString& dosPath) {
+    QString text = dosPath;
+    if (text.size() == 2 && text.at(1) == u':' && text.at(0).isLetter())
+        text = QString::fromStdString(dos::currentDir(static_cast<char>(text.at(0).toUpper().unicode())));
+    const auto full = dos::fullPath(text.toStdString());
+    if (!full)
+        return false;
+    const QString fullText = QString::fromStdString(*full);
+    const auto entries = dos::listDir(*full);
+    if (!entries)
+        return false;
+    const QString resolved = diskSpelling(fullText);
+
+    QStringList chain;
+    const QString root = resolved.left(3);
+    chain.append(root);
+    const QStringList parts = resolved.mid(3).split(u'\\', Qt::SkipEmptyParts);
+    QString walk = root.left(2);
+    for (const QString& part : parts) {
+        walk += u'\\' + part;
+        chain.append(walk);
+    }
+    const QString prefix = resolved.endsWith(u'\\') ? resolved : resolved + u'\\';
+    QStringList subdirs;
+    subdirs.reserve(int(entries->size()));
+    for (const dos::DirEntry& e : *entries) {
+        if (e.isDir && !e.hidden)
+            subdirs.append(prefix + QString::fromStdString(e.name));
+    }
+    model_->reset([&] {
+        path_ = resolved;
+        chain_ = std::move(chain);
+        subdirs_ = std::move(subdirs);
+    });
+    setListIndex(-1);
+    return true;
+}
+
+QString DirListBox::list(int index) const {
+    if (index < 0) {
+        const int row = rowOf(index);
+        return row >= 0 ? chain_.at(row) : QString();
+    }
+    return index < listCount() ? subdirs_.at(index) : QString();
+}
+
+int DirListBox::listIndex() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() - chainCount() : -1;
+}
+
+void DirListBox::setListIndex(int index) {
+    const int row = rowOf(index);
+    if (row < 0 || row >= model_->rowCount({}))
+        return;
+    const QModelIndex target = model_->index(row);
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+    if (dispatchKeyPress(keyHandler_, event))
+        return;
+    const int code = keyAscii(event);
+    if (code == 13 || code == 8)
+        return;  // not taken by a handler: the list itself does nothing with them
+    QListView::keyPressEvent(event);
+}
+
+}  // namespace win
