@@ -1,0 +1,80 @@
+#include "unlha/archive/archive_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "unlha/archive/archive_error.h"
+#include "unlha/archive/file_io.h"
+#include "unlha/archive/header_reader.h"
+#include "unlha/codec/lh_codec.h"
+
+namespace unlha {
+namespace {
+
+class NullWriter : public ByteWriter {
+public:
+    void write(const std::uint8_t*, std::size_t) override {}
+};
+
+}  // namespace
+
+ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        int e = errno;
+        throw ArchiveError(ErrorKind::Io, "cannot open " + file.string() + ": " + std::strerror(e), e);
+    }
+    try {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) {
+            int e = errno;
+            throw ArchiveError(ErrorKind::Io, "cannot stat " + file.string() + ": " + std::strerror(e), e);
+        }
+        if (!S_ISREG(st.st_mode)) throw ArchiveError(ErrorKind::Io, file.string() + ": not a regular file");
+        fileSize_ = static_cast<std::uint64_t>(st.st_size);
+        // Each entry starts after the previous one's header and data, so offsets only grow.
+        std::uint64_t offset = 0;
+        while (auto e = readHeader(fd_, offset, fileSize_)) {
+            offset = e->dataOffset + e->packedSize;
+            entries_.push_back(std::move(*e));
+        }
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+ArchiveReader::~ArchiveReader() { ::close(fd_); }
+
+void ArchiveReader::extract(const Entry& e, ByteWriter& out) const {
+    if (e.method == Method::Lhd) return;
+    RangeReader in(fd_, e.dataOffset, e.packedSize, path_.string());
+    CrcWriter crc(&out);
+    if (e.method == Method::Lh0) {
+        copyStream(in, crc);
+    } else {
+        try {
+            lhDecode(e.method, e.packedSize, e.originalSize, in, crc);
+        } catch (const FormatError& x) {
+            throw ArchiveError(ErrorKind::Damaged, e.name + ": damaged data: " + x.what());
+        }
+    }
+    if (crc.count() != e.originalSize) throw ArchiveError(ErrorKind::Damaged, e.name + ": data size mismatch");
+    if (crc.crc() != e.crc) throw ArchiveError(ErrorKind::Crc, e.name + ": CRC error");
+}
+
+void ArchiveReader::test(const Entry& e) const {
+    NullWriter sink;
+    extract(e, sink);
+}
+
+void ArchiveReader::copyPacked(const Entry& e, ByteWriter& out) const {
+    RangeReader in(fd_, e.dataOffset, e.packedSize, path_.string());
+    copyStream(in, out);
+}
+
+}  // namespace unlha

@@ -1,0 +1,306 @@
+#include "unlha/archive/archive_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "unlha/archive/archive_error.h"
+#include "unlha/archive/file_io.h"
+#include "unlha/archive/header_writer.h"
+#include "unlha/archive/spool.h"
+
+namespace unlha {
+namespace {
+
+// Compressed bytes beyond this go to a temporary file; with at most kJobsPerWorker
+// finished entries waiting per worker this bounds the memory spent on spools.
+constexpr std::size_t kSpoolMemory = 4 << 20;
+constexpr unsigned kJobsPerWorker = 2;
+constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
+
+[[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
+    throw ArchiveError(ErrorKind::SourceRead,
+                       p.string() + ": " + what + (err ? std::string(": ") + std::strerror(err) : ""), err);
+}
+
+Entry metaFrom(const struct stat& st, std::string name) {
+    Entry e;
+    e.name = std::move(name);
+    e.mtime = st.st_mtim.tv_sec;
+    e.unixMode = static_cast<std::uint16_t>(st.st_mode & 0xFFFF);
+    e.uid = static_cast<std::uint16_t>(st.st_uid);
+    e.gid = static_cast<std::uint16_t>(st.st_gid);
+    return e;
+}
+
+bool ownerFits(const struct stat& st) { return st.st_uid <= 0xFFFF && st.st_gid <= 0xFFFF; }
+
+// Stops compression once the output is as large as the input: the entry is stored instead.
+struct NotSmaller {};
+
+class CappedWriter : public ByteWriter {
+public:
+    CappedWriter(ByteWriter& next, std::uint64_t cap) : next_(next), cap_(cap) {}
+    void write(const std::uint8_t* src, std::size_t n) override {
+        written_ += n;
+        if (written_ >= cap_) throw NotSmaller{};
+        next_.write(src, n);
+    }
+
+private:
+    ByteWriter& next_;
+    std::uint64_t cap_, written_ = 0;
+};
+
+// Publishes how far a worker has read, for progress reports on the calling thread.
+class CountingReader : public ByteReader {
+public:
+    CountingReader(ByteReader& in, std::atomic<std::uint64_t>& done) : in_(in), done_(done) {}
+    std::size_t read(std::uint8_t* dst, std::size_t n) override {
+        std::size_t r = in_.read(dst, n);
+        done_.fetch_add(r, std::memory_order_relaxed);
+        return r;
+    }
+
+private:
+    ByteReader& in_;
+    std::atomic<std::uint64_t>& done_;
+};
+
+// One regular file: compressed by a worker, written by the calling thread.
+struct FileJob {
+    const FileItem* item = nullptr;
+    bool finished = false;
+    std::exception_ptr error;
+    std::atomic<std::uint64_t> done{0}, total{0};
+    UniqueFd source;
+    Entry entry;  // name, mode, owner, mtime; method, sizes and CRC once compressed
+    bool withOwner = true;
+    bool stored = false;  // copy the source again as -lh0-: compression did not shrink it
+    std::unique_ptr<Spool> spool;
+};
+
+class Writer {
+public:
+    Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options);
+    ~Writer();
+    void run();
+
+private:
+    void worker();
+    void compress(FileJob& job);
+    void writeFile(FileJob& job);
+    void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
+    void progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
+        if (options_.progress) options_.progress(name, done, total);
+    }
+
+    const std::vector<WriteItem>& items_;
+    const WriteOptions& options_;
+    std::filesystem::path tempDir_;
+    OutputFile out_;
+    std::vector<std::unique_ptr<FileJob>> jobs_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable workAvailable_, jobFinished_;
+    std::size_t nextJob_ = 0, writtenJobs_ = 0, window_ = 1;
+    bool stop_ = false;
+};
+
+Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
+    : items_(items), options_(options), tempDir_(out.parent_path().empty() ? "." : out.parent_path()), out_(out) {
+    if (options.method != Method::Lh5 && options.method != Method::Lh6 && options.method != Method::Lh7)
+        throw std::invalid_argument("writeArchive: method must be -lh5-, -lh6- or -lh7-");
+    for (const WriteItem& it : items) {
+        if (auto f = std::get_if<FileItem>(&it)) {
+            checkStoredName(f->name, false, false);
+            jobs_.push_back(std::make_unique<FileJob>());
+            jobs_.back()->item = f;
+        } else if (auto d = std::get_if<DirItem>(&it)) {
+            checkStoredName(d->name, true, false);
+        } else if (auto l = std::get_if<LinkItem>(&it)) {
+            checkStoredName(l->name, false, true);
+        } else {
+            const Entry& e = std::get<CopyItem>(it).entry;
+            checkStoredName(e.name, e.isDirectory, e.isSymlink);
+        }
+    }
+    unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
+    window_ = std::max<std::size_t>(1, static_cast<std::size_t>(n) * kJobsPerWorker);
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
+}
+
+Writer::~Writer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    workAvailable_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void Writer::worker() {
+    for (;;) {
+        FileJob* job;
+        {
+            std::unique_lock lock(mutex_);
+            workAvailable_.wait(lock, [&] { return stop_ || (nextJob_ < jobs_.size() && nextJob_ < writtenJobs_ + window_); });
+            if (stop_ || nextJob_ >= jobs_.size()) return;
+            job = jobs_[nextJob_++].get();
+        }
+        try {
+            compress(*job);
+        } catch (...) {
+            job->spool.reset();
+            job->error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job->finished = true;
+        }
+        jobFinished_.notify_all();
+    }
+}
+
+void Writer::compress(FileJob& job) {
+    const std::filesystem::path& host = job.item->host;
+    int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) sourceError(host, "cannot open", errno);
+    job.source = UniqueFd(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) sourceError(host, "cannot stat", errno);
+    if (!S_ISREG(st.st_mode)) sourceError(host, "not a regular file");
+    std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kMaxFileSize)
+        throw ArchiveError(ErrorKind::TooLarge, host.string() + ": files of 4 GiB or more cannot be stored");
+    job.total = size;
+    job.entry = metaFrom(st, job.item->name);
+    job.withOwner = ownerFits(st);
+    job.entry.originalSize = size;
+    job.stored = true;
+    if (size == 0) return;
+
+    // The entry is the file's first `size` bytes as it was opened; a file that grows later
+    // is cut there, one that shrinks is an error.
+    SourceReader src(fd, size, host.string());
+    CountingReader counted(src, job.done);
+    job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
+    CappedWriter capped(*job.spool, size);
+    try {
+        EncodeStats stats = lhEncode(options_.method, options_.level, counted, capped);
+        if (src.consumed() != size) sourceError(host, "file shrank while being read");
+        job.stored = false;
+        job.entry.method = options_.method;
+        job.entry.packedSize = stats.packed;
+        job.entry.crc = stats.crc;
+    } catch (const NotSmaller&) {
+        job.spool.reset();
+    }
+}
+
+void Writer::writeFile(FileJob& job) {
+    Entry& e = job.entry;
+    std::vector<std::uint8_t> header = buildHeader(e, job.withOwner);
+    std::uint64_t headerAt = out_.offset();
+    out_.write(header.data(), header.size());
+    if (!job.stored) {
+        job.spool->copyTo(out_);
+        job.spool.reset();
+        progress(e.name, e.originalSize, e.originalSize);
+        return;
+    }
+    // Stored: copy the file again, computing the CRC on the way, then fix the header.
+    const std::filesystem::path& host = job.item->host;
+    if (::lseek(job.source.get(), 0, SEEK_SET) != 0) sourceError(host, "cannot rewind", errno);
+    SourceReader src(job.source.get(), e.originalSize, host.string());
+    CrcWriter crc(&out_);
+    std::vector<std::uint8_t> buf(kIoBufferSize);
+    for (std::size_t n; (n = src.read(buf.data(), buf.size())) > 0;) {
+        crc.write(buf.data(), n);
+        progress(e.name, crc.count(), e.originalSize);
+    }
+    if (crc.count() != e.originalSize) sourceError(host, "file shrank while being read");
+    setHeaderData(header, e.originalSize, e.originalSize, crc.crc());
+    out_.patch(headerAt, header);
+    if (e.originalSize == 0) progress(e.name, 0, 0);
+}
+
+void Writer::writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data) {
+    std::vector<std::uint8_t> header = buildHeader(e, withOwner);
+    out_.write(header.data(), header.size());
+    if (data) data(out_);
+    progress(e.name, e.originalSize, e.originalSize);
+}
+
+void Writer::run() {
+    std::size_t jobIndex = 0;
+    for (const WriteItem& it : items_) {
+        if (std::holds_alternative<FileItem>(it)) {
+            FileJob& job = *jobs_[jobIndex];
+            {
+                std::unique_lock lock(mutex_);
+                while (!jobFinished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return job.finished; })) {
+                    lock.unlock();
+                    progress(job.item->name, job.done.load(std::memory_order_relaxed), job.total.load());
+                    lock.lock();
+                }
+            }
+            if (job.error) std::rethrow_exception(job.error);
+            writeFile(job);
+            job.source = UniqueFd();
+            {
+                std::lock_guard lock(mutex_);
+                writtenJobs_ = ++jobIndex;
+            }
+            workAvailable_.notify_all();
+        } else if (auto d = std::get_if<DirItem>(&it)) {
+            struct stat st;
+            if (::stat(d->host.c_str(), &st) != 0) sourceError(d->host, "cannot stat", errno);
+            if (!S_ISDIR(st.st_mode)) sourceError(d->host, "not a directory");
+            Entry e = metaFrom(st, d->name);
+            e.method = Method::Lhd;
+            e.isDirectory = true;
+            writeCopied(e, ownerFits(st), nullptr);
+        } else if (auto l = std::get_if<LinkItem>(&it)) {
+            struct stat st;
+            if (::lstat(l->host.c_str(), &st) != 0) sourceError(l->host, "cannot stat", errno);
+            if (!S_ISLNK(st.st_mode)) sourceError(l->host, "not a symbolic link");
+            std::error_code ec;
+            std::filesystem::path target = std::filesystem::read_symlink(l->host, ec);
+            if (ec) sourceError(l->host, "cannot read the link", ec.value());
+            Entry e = metaFrom(st, l->name);
+            e.method = Method::Lhd;
+            e.isSymlink = true;
+            e.linkTarget = target.string();
+            e.unixMode = 0120777;
+            if (e.linkTarget.find('\0') != std::string::npos) sourceError(l->host, "link target contains NUL");
+            writeCopied(e, ownerFits(st), nullptr);
+        } else {
+            const CopyItem& c = std::get<CopyItem>(it);
+            writeCopied(c.entry, true, [&](ByteWriter& w) { c.source->copyPacked(c.entry, w); });
+        }
+    }
+    const std::uint8_t endMarker = 0;
+    out_.write(&endMarker, 1);
+    out_.finish();
+}
+
+}  // namespace
+
+void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options) {
+    Writer(out, items, options).run();
+}
+
+}  // namespace unlha

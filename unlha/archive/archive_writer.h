@@ -1,0 +1,45 @@
+// Writes LZH archives: level-2 headers, UTF-8 names (code page 65001) with UTF-16 copies,
+// UNIX mode, owner and mtime. Files are compressed on worker threads, each into a bounded
+// spool, and written in item order, so the archive is byte-identical for any thread count.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "unlha/archive/archive_reader.h"
+#include "unlha/archive/entry.h"
+#include "unlha/codec/lh_codec.h"
+#include "unlha/codec/method.h"
+
+namespace unlha {
+
+// `name` is the stored path: UTF-8, components joined by '/', no "." / ".." / empty
+// components, not absolute (else ArchiveError(UnsafeName)).
+struct FileItem { std::filesystem::path host; std::string name; };  // regular file: compressed (or stored as -lh0- when not smaller)
+struct DirItem  { std::filesystem::path host; std::string name; };  // -lhd- directory entry (mtime/mode from host)
+struct LinkItem { std::filesystem::path host; std::string name; };  // symbolic link, target from readlink, never followed
+struct CopyItem { const ArchiveReader* source; Entry entry; };      // an entry copied unchanged, compressed bytes as they are
+using WriteItem = std::variant<FileItem, DirItem, LinkItem, CopyItem>;
+
+// Called for the entry being written: `done` of `total` bytes of its original data.
+using ProgressFn = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+
+struct WriteOptions {
+    Method method = Method::Lh5;  // Lh5, Lh6 or Lh7
+    int level = kDefaultLevel;    // kMinLevel..kMaxLevel (unlha/codec/lh_codec.h)
+    unsigned threads = 0;         // 0: one per core
+    ProgressFn progress;          // may be empty; called on the calling thread
+};
+
+// Writes a complete archive with the items in this order to `out` (a new file the caller
+// chose, normally a temporary name), compressing on worker threads, byte-identical for any
+// thread count; flushes and fsyncs. On any failure throws ArchiveError; the caller removes `out`.
+// A file of 4 GiB or more is refused with ArchiveError(TooLarge).
+void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>& items,
+                  const WriteOptions& options);
+
+}  // namespace unlha

@@ -1,0 +1,95 @@
+// Small POSIX file helpers the archive code streams through: fixed-size buffers only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "unlha/archive/archive_error.h"
+#include "unlha/codec/byte_stream.h"
+
+namespace unlha {
+
+inline constexpr std::size_t kIoBufferSize = 256 << 10;
+
+// Owns a file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& o) noexcept : fd_(o.release()) {}
+    UniqueFd& operator=(UniqueFd&& o) noexcept;
+    ~UniqueFd();
+    int get() const { return fd_; }
+    int release() { int f = fd_; fd_ = -1; return f; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Reads bytes [offset, offset + length) of fd with pread, so several readers may share one
+// descriptor. A short file is reported as `errorKind` (Damaged for archives).
+class RangeReader : public ByteReader {
+public:
+    RangeReader(int fd, std::uint64_t offset, std::uint64_t length, std::string what);
+    std::size_t read(std::uint8_t* dst, std::size_t n) override;
+
+private:
+    int fd_;
+    std::uint64_t pos_, left_;
+    std::string what_;
+};
+
+// Reads a source file sequentially, at most `limit` bytes; errors are SourceRead.
+// Counts the bytes it handed out.
+class SourceReader : public ByteReader {
+public:
+    SourceReader(int fd, std::uint64_t limit, std::string what);
+    std::size_t read(std::uint8_t* dst, std::size_t n) override;
+    std::uint64_t consumed() const { return consumed_; }
+
+private:
+    int fd_;
+    std::uint64_t left_, consumed_ = 0;
+    std::string what_;
+};
+
+// Buffered sequential writer to a new file; write errors map to NoSpace/ReadOnly/Io.
+class OutputFile : public ByteWriter {
+public:
+    explicit OutputFile(const std::filesystem::path& path);
+    void write(const std::uint8_t* src, std::size_t n) override;
+    std::uint64_t offset() const { return offset_; }
+    // Overwrites already written bytes (a header whose CRC is known only after its data).
+    void patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes);
+    // Flushes, fsyncs and closes; the file is complete only after this returned.
+    void finish();
+
+private:
+    void flush();
+    std::filesystem::path path_;
+    UniqueFd fd_;
+    std::vector<std::uint8_t> buf_;
+    std::uint64_t offset_ = 0, flushed_ = 0;
+};
+
+// Passes bytes on while computing their CRC-16 and count.
+class CrcWriter : public ByteWriter {
+public:
+    explicit CrcWriter(ByteWriter* next) : next_(next) {}
+    void write(const std::uint8_t* src, std::size_t n) override;
+    std::uint16_t crc() const { return crc_; }
+    std::uint64_t count() const { return count_; }
+
+private:
+    ByteWriter* next_;  // may be null: count and CRC only
+    std::uint16_t crc_ = 0;
+    std::uint64_t count_ = 0;
+};
+
+// Copies everything `in` yields to `out`; returns the byte count.
+std::uint64_t copyStream(ByteReader& in, ByteWriter& out);
+
+}  // namespace unlha

@@ -1,0 +1,143 @@
+#include "unlha/archive/header_writer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "unlha/archive/archive_error.h"
+#include "unlha/archive/name_codec.h"
+#include "unlha/codec/crc16.h"
+
+namespace unlha {
+namespace {
+
+constexpr std::size_t kBaseSize = 26;
+constexpr std::size_t kCrcFieldOffset = kBaseSize + 1;  // the 0x00 header comes first
+constexpr std::uint64_t kMaxSize32 = 0xFFFFFFFFu;
+
+void put16(std::vector<std::uint8_t>& h, std::size_t at, std::uint32_t v) {
+    h[at] = static_cast<std::uint8_t>(v);
+    h[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::vector<std::uint8_t>& h, std::size_t at, std::uint32_t v) {
+    put16(h, at, v & 0xFFFF);
+    put16(h, at + 2, v >> 16);
+}
+
+// Appends an extended header; its "next size" field is patched by the following one.
+struct ExtChain {
+    std::vector<std::uint8_t>& h;
+    std::size_t nextSizeAt = 24;  // the base header's "first extended header size"
+
+    void add(std::uint8_t type, std::string_view data) {
+        std::size_t size = 1 + data.size() + 2;
+        if (size > 0xFFFF) throw ArchiveError(ErrorKind::TooLarge, "name too long for an LZH header");
+        put16(h, nextSizeAt, static_cast<std::uint32_t>(size));
+        h.push_back(type);
+        h.insert(h.end(), data.begin(), data.end());
+        nextSizeAt = h.size();
+        h.push_back(0);
+        h.push_back(0);
+    }
+};
+
+std::string le16(std::uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+
+std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+
+void recomputeCrc(std::vector<std::uint8_t>& h) {
+    put16(h, kCrcFieldOffset, 0);
+    put16(h, kCrcFieldOffset, crc16(0, h.data(), h.size()));
+}
+
+std::string utf16(std::string_view s) { return *utf8ToUtf16le(s); }
+
+}  // namespace
+
+void checkStoredName(const std::string& name, bool isDirectory, bool isSymlink) {
+    auto bad = [&](const char* why) {
+        throw ArchiveError(ErrorKind::UnsafeName, "cannot store name \"" + name + "\": " + why);
+    };
+    if (name.empty()) bad("empty");
+    if (!isValidUtf8(name)) bad("not valid UTF-8");
+    if (name.find('\0') != std::string::npos) bad("contains NUL");
+    if (name.front() == '/') bad("absolute");
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = name.find('/', start);
+        std::string_view c = std::string_view(name).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (c.empty() || c == "." || c == "..") bad("empty, \".\" or \"..\" component");
+        if (end == std::string::npos) {
+            if ((isDirectory || isSymlink) && c.find('|') != std::string_view::npos)
+                bad("'|' in a directory or link name");
+            break;
+        }
+        if (isDirectory && c.find('|') != std::string_view::npos) bad("'|' in a directory name");
+        start = end + 1;
+    }
+}
+
+std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
+    if (e.packedSize > kMaxSize32 || e.originalSize > kMaxSize32)
+        throw ArchiveError(ErrorKind::TooLarge, e.name + ": files of 4 GiB or more cannot be stored");
+
+    // Directories keep their whole path in the directory header; files and links split
+    // it into directory and last name.
+    std::string dir, file;
+    if (e.isDirectory) {
+        dir = e.name;
+    } else {
+        std::size_t slash = e.name.rfind('/');
+        if (slash != std::string::npos) dir = e.name.substr(0, slash);
+        file = slash == std::string::npos ? e.name : e.name.substr(slash + 1);
+        if (e.isSymlink) file += "|" + e.linkTarget;
+    }
+    std::string dir8, dir16;
+    if (!dir.empty()) {
+        std::string d16 = utf16(dir);
+        for (char c : dir) dir8 += c == '/' ? '\xFF' : c;
+        dir8 += '\xFF';
+        for (std::size_t i = 0; i < d16.size(); i += 2)
+            dir16 += (d16[i] == '/' && d16[i + 1] == 0) ? std::string("\xFF\xFF") : d16.substr(i, 2);
+        dir16 += "\xFF\xFF";
+    }
+    std::optional<std::string> file16 = utf8ToUtf16le(file);
+    if (!file16) throw ArchiveError(ErrorKind::UnsafeName, e.name + ": link target is not valid UTF-8");
+
+    std::vector<std::uint8_t> h(kBaseSize, 0);
+    std::string_view id = methodId(e.method);
+    std::copy(id.begin(), id.end(), h.begin() + 2);
+    put32(h, 7, static_cast<std::uint32_t>(e.packedSize));
+    put32(h, 11, static_cast<std::uint32_t>(e.originalSize));
+    put32(h, 15, static_cast<std::uint32_t>(std::clamp<std::int64_t>(e.mtime, 0, kMaxSize32)));
+    h[19] = 0x20;
+    h[20] = 2;
+    put16(h, 21, e.crc);
+    h[23] = 'U';
+
+    ExtChain ext{h};
+    ext.add(0x00, le16(0));
+    ext.add(0x46, le32(65001));
+    if (!file.empty()) ext.add(0x01, file);
+    if (!dir8.empty()) ext.add(0x02, dir8);
+    if (!file.empty()) ext.add(0x44, *file16);
+    if (!dir16.empty()) ext.add(0x45, dir16);
+    if (e.unixMode) ext.add(0x50, le16(*e.unixMode));
+    if (withOwner) ext.add(0x51, le16(e.gid) + le16(e.uid));
+    // A total size ending in a zero byte would begin the header with 0, the end marker.
+    if ((h.size() & 0xFF) == 0) ext.add(0x3F, {});
+    if (h.size() > 0xFFFF) throw ArchiveError(ErrorKind::TooLarge, e.name + ": name too long for an LZH header");
+    put16(h, 0, static_cast<std::uint32_t>(h.size()));
+    recomputeCrc(h);
+    return h;
+}
+
+void setHeaderData(std::vector<std::uint8_t>& header, std::uint64_t packed, std::uint64_t original,
+                   std::uint16_t crc) {
+    put32(header, 7, static_cast<std::uint32_t>(packed));
+    put32(header, 11, static_cast<std::uint32_t>(original));
+    put16(header, 21, crc);
+    recomputeCrc(header);
+}
+
+}  // namespace unlha

@@ -1,0 +1,137 @@
+#include "unlha/archive/name_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace unlha {
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i, or -1.
+long nextCodePoint(std::string_view s, std::size_t& i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned c = b(i);
+    int extra;
+    unsigned long cp;
+    if (c < 0x80) { ++i; return c; }
+    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+    else return -1;
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= s.size()) return -1;
+        unsigned t = b(i + k);
+        if ((t & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    i += extra + 1;
+    return static_cast<long>(cp);
+}
+
+void appendUtf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void appendUnit(std::string& out, unsigned u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+}
+
+std::optional<std::string> iconvToUtf8(std::string_view bytes, const char* from) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    std::vector<char> in(bytes.begin(), bytes.end());
+    char* inp = in.data();
+    std::size_t inLeft = in.size();
+    char buf[256];
+    bool ok = true;
+    while (inLeft > 0) {
+        char* outp = buf;
+        std::size_t outLeft = sizeof buf;
+        std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+        out.append(buf, outp - buf);
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) { ok = false; break; }
+    }
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();)
+        if (nextCodePoint(s, i) < 0) return false;
+    return true;
+}
+
+std::optional<std::string> utf8ToUtf16le(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        long cp = nextCodePoint(s, i);
+        if (cp < 0) return std::nullopt;
+        if (cp >= 0x10000) {
+            unsigned long v = static_cast<unsigned long>(cp) - 0x10000;
+            appendUnit(out, 0xD800 | (v >> 10));
+            appendUnit(out, 0xDC00 | (v & 0x3FF));
+        } else {
+            appendUnit(out, static_cast<unsigned>(cp));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> utf16leToUtf8(std::string_view bytes) {
+    if (bytes.size() % 2) return std::nullopt;
+    std::string out;
+    auto unit = [&](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[k + 1])) << 8);
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        unsigned u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return std::nullopt;
+            unsigned lo = unit(i + 2);
+            if (lo < 0xDC00 || lo > 0xDFFF) return std::nullopt;
+            appendUtf8(out, 0x10000 + ((static_cast<unsigned long>(u) - 0xD800) << 10) + (lo - 0xDC00));
+            i += 2;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return std::nullopt;
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> codePageToUtf8(std::string_view bytes, std::uint32_t codePage) {
+    if (codePage == 65001) {
+        if (!isValidUtf8(bytes)) return std::nullopt;
+        return std::string(bytes);
+    }
+    std::string name = "CP" + std::to_string(codePage);
+    return iconvToUtf8(bytes, name.c_str());
+}
+
+}  // namespace unlha

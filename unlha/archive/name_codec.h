@@ -1,0 +1,23 @@
+// Conversions between the name encodings found in LZH headers and UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace unlha {
+
+bool isValidUtf8(std::string_view s);
+
+// UTF-8 to UTF-16LE bytes; nullopt when s is not valid UTF-8.
+std::optional<std::string> utf8ToUtf16le(std::string_view s);
+
+// UTF-16LE bytes to UTF-8; nullopt on an odd length or unpaired surrogates.
+std::optional<std::string> utf16leToUtf8(std::string_view bytes);
+
+// Bytes in Windows code page `codePage` (932 = Shift-JIS, 65001 = UTF-8, ...) to UTF-8,
+// through iconv for anything but UTF-8; nullopt when the bytes do not convert.
+std::optional<std::string> codePageToUtf8(std::string_view bytes, std::uint32_t codePage);
+
+}  // namespace unlha
