@@ -1,0 +1,136 @@
+#include "platform/dos_platform.h"
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// D: is a real tree:  Data/Sub, dup + DUP (same name but for case), exact + EXACT,
+// file.txt, and "a\b" (a host name with a backslash).
+// The DOS form of a host path on the default C: drive.
+std::string cForm(const fs::path& host) {
+    std::string s = "C:" + host.string();
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+class DosPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = root.mkdirs("tree");
+        root.mkdirs("tree/Data/Sub");
+        root.mkdirs("tree/dup");
+        root.mkdirs("tree/DUP");
+        root.mkdirs("tree/exact");
+        root.mkdirs("tree/EXACT");
+        root.mkdirs("tree/sibling");
+        root.file("tree/file.txt", "x");
+        root.mkdirs("tree/a\\b");
+        scratch::usePlatformDir(root, "[Drives]\nD=" + tree.string() + "\n");
+        ASSERT_TRUE(dos::setCurrentDrive('D'));
+    }
+    scratch::Dir root;
+    fs::path tree;
+};
+
+TEST_F(DosPathTest, FullPathTidiesAndNeverClimbsAboveTheRoot) {
+    ASSERT_TRUE(dos::setCurrentDir("D:\\Data"));
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"d:\\data\\sub", "D:\\data\\sub"},
+        {"D:\\A\\\\B\\", "D:\\A\\B"},
+        {"D:\\A\\.\\B\\..\\C", "D:\\A\\C"},
+        {"D:\\..\\..\\X", "D:\\X"},
+        {"D:\\A\\..\\..\\..", "D:\\"},
+        {"D:", "D:\\Data"},
+        {"D:Sub", "D:\\Data\\Sub"},
+        {"Sub\\..\\..\\..", "D:\\"},
+        {"\\X", "D:\\X"},
+        {"*.*", "D:\\Data\\*.*"},
+        {"C:\\TMP", "C:\\TMP"},
+        {"c:\\TMP\\..\\..", "C:\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::fullPath(c.in).value_or("<none>"), c.out) << c.in;
+}
+
+TEST_F(DosPathTest, SlashOrNulInAComponentIsInvalid) {
+    const std::string bad[] = {"D:\\Data/Sub", "D:\\..\\/tmp", "D:/", "/etc",
+                               std::string("D:\\Data\0..\\x", 13), std::string("D:\\file.txt\0", 12)};
+    for (const auto& p : bad) {
+        EXPECT_FALSE(dos::fullPath(p)) << p;
+        EXPECT_FALSE(dos::toHost(p)) << p;
+        EXPECT_FALSE(dos::isDirectory(p)) << p;
+        EXPECT_FALSE(dos::isReadableFile(p)) << p;
+        EXPECT_FALSE(dos::setCurrentDir(p)) << p;
+        EXPECT_FALSE(dos::makeDir(p)) << p;
+        EXPECT_FALSE(dos::writeFileAtomic(p, "x")) << p;
+    }
+    EXPECT_FALSE(dos::toHost("Q:\\DATA"));  // unmapped drive
+}
+
+TEST_F(DosPathTest, LookupIgnoresCaseButNeverGuesses) {
+    struct Case {
+        const char* dos;
+        std::optional<std::string> host;  // relative to the tree
+    };
+    const Case cases[] = {
+        {"D:\\DATA\\SUB", "Data/Sub"},
+        {"D:\\data\\sub\\New File.TXT", "Data/Sub/New File.TXT"},  // missing: kept as written
+        {"D:\\Missing\\Deeper", "Missing/Deeper"},
+        {"D:\\dup", "dup"},                                        // exact name wins
+        {"D:\\DUP", "DUP"},
+        {"D:\\Dup", std::nullopt},                                 // two case matches, no exact one
+        {"D:\\Dup\\x", std::nullopt},
+        {"D:\\exact", "exact"},
+        {"D:\\FILE.TXT", "file.txt"},
+        {"D:\\..\\..\\sibling", "sibling"},
+        {"D:\\", ""},
+    };
+    for (const auto& c : cases) {
+        const auto host = dos::toHost(c.dos);
+        if (!c.host) {
+            EXPECT_FALSE(host) << c.dos;
+        } else {
+            ASSERT_TRUE(host) << c.dos;
+            EXPECT_EQ(*host, c.host->empty() ? tree : tree / *c.host) << c.dos;
+        }
+    }
+    EXPECT_FALSE(dos::isDirectory("D:\\Dup"));
+    EXPECT_FALSE(dos::listDir("D:\\Dup"));
+}
+
+TEST_F(DosPathTest, DotDotStaysInsideADriveMappedBelowTheRoot) {
+    const auto host = dos::toHost("D:\\..\\..\\..\\..");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(*host, tree);
+    ASSERT_TRUE(dos::setCurrentDir("D:\\..\\.."));
+    EXPECT_EQ(fs::current_path(), tree);
+}
+
+TEST_F(DosPathTest, HostToDosUsesTheLongestMappedPrefixAndKeepsCase) {
+    EXPECT_EQ(dos::toDos(tree / "Data" / "Sub"), "D:\\Data\\Sub");
+    EXPECT_EQ(dos::toDos(tree), "D:\\");
+    EXPECT_EQ(dos::toDos(tree.parent_path()), cForm(tree.parent_path()));
+    EXPECT_EQ(dos::toDos("/"), "C:\\");
+    EXPECT_EQ(dos::toDos(tree / "x" / ".." / "Data"), "D:\\Data");
+    EXPECT_FALSE(dos::toDos(tree / "a\\b"));  // a backslash in a host name has no DOS form
+    fs::current_path(tree / "Data");
+    EXPECT_EQ(dos::toDos("Sub"), "D:\\Data\\Sub");
+}
+
+TEST_F(DosPathTest, DriveReachedThroughALinkStillGetsItsLetter) {
+    const auto link = root.path() / "link";
+    fs::create_directory_symlink(tree, link);
+    scratch::usePlatformDir(root, "[Drives]\nL=" + link.string() + "\n");
+    // getcwd reports the real location; the working directory still maps to L:.
+    EXPECT_EQ(dos::toDos(tree / "Data"), "L:\\Data");
+    EXPECT_EQ(dos::toDos(link / "Data"), "L:\\Data");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Test scaffolding shared by the platform, settings and path-helper tests: a fresh
+// temporary directory per test, a private platform directory (XDG_CONFIG_HOME) with
+// an optional DRIVES.INI, and real tmpfs mounts for read-only and full-disk cases.
+#pragma once
+
+#include "platform/dos_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace scratch {
+
+namespace fs = std::filesystem;
+
+inline void writeBytes(const fs::path& file, std::string_view bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A temporary directory removed with everything in it. The process leaves it first,
+// so that the removal never pulls the working directory away from a later test.
+class Dir {
+public:
+    Dir() {
+        std::string pattern = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = fs::canonical(pattern);
+    }
+    ~Dir() {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(path_, ec);
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path mkdirs(const std::string& relative) const {
+        fs::create_directories(path_ / relative);
+        return path_ / relative;
+    }
+    fs::path file(const std::string& relative, std::string_view bytes = "") const {
+        writeBytes(path_ / relative, bytes);
+        return path_ / relative;
+    }
+
+private:
+    fs::path path_;
+};
+
+// Points the platform directory at <root>/config and reloads the drive table from the
+// DRIVES.INI text given (none when empty).
+inline fs::path usePlatformDir(const Dir& root, std::string_view drivesIni = {}) {
+    const fs::path config = root.path() / "config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (!drivesIni.empty()) writeBytes(config / "velmora" / "DRIVES.INI", drivesIni);
+    dos::reloadDrives();
+    return config / "velmora";
+}
+
+// A tmpfs mounted on a directory for the life of the object (needs root).
+class Tmpfs {
+public:
+    Tmpfs(const fs::path& where, const std::string& options) : where_(where) {
+        fs::create_directories(where_);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~Tmpfs() {
+        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool remountReadOnly() {
+        return mounted_ && ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    fs::path where_;
+    bool mounted_ = false;
+};
+
+}  // namespace scratch
