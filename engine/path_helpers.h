@@ -1,5 +1,10 @@
 // Small operations on DOS paths ("C:\DATA\SUB") shared by the engine and the windows.
 // Positions and lengths count characters (code points): a double-byte character is one.
+//
+// Name_Upper: full-width Latin, Greek and Cyrillic small letters (by code point,
+// U+FF41..U+FF5A, U+03B1..U+03C9, U+0430..U+044F) are kept; every other character goes
+// through the upper-case conversion of the original platform, which changes only the
+// ASCII letters a to z. So only a to z ever change; kana, kanji and signs never do.
 #pragma once
 
 #include <QString>

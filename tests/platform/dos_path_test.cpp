@@ -9,14 +9,6 @@ namespace fs = std::filesystem;
 
 // D: is a real tree:  Data/Sub, dup + DUP (same name but for case), exact + EXACT,
 // file.txt, and "a\b" (a host name with a backslash).
-// The DOS form of a host path on the default C: drive.
-std::string cForm(const fs::path& host) {
-    std::string s = "C:" + host.string();
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    return s;
-}
-
 class DosPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,7 +108,7 @@ TEST_F(DosPathTest, DotDotStaysInsideADriveMappedBelowTheRoot) {
 TEST_F(DosPathTest, HostToDosUsesTheLongestMappedPrefixAndKeepsCase) {
     EXPECT_EQ(dos::toDos(tree / "Data" / "Sub"), "D:\\Data\\Sub");
     EXPECT_EQ(dos::toDos(tree), "D:\\");
-    EXPECT_EQ(dos::toDos(tree.parent_path()), cForm(tree.parent_path()));
+    EXPECT_EQ(dos::toDos(tree.parent_path()), scratch::onDriveC(tree.parent_path()));
     EXPECT_EQ(dos::toDos("/"), "C:\\");
     EXPECT_EQ(dos::toDos(tree / "x" / ".." / "Data"), "D:\\Data");
     EXPECT_FALSE(dos::toDos(tree / "a\\b"));  // a backslash in a host name has no DOS form

@@ -61,6 +61,14 @@ private:
     fs::path path_;
 };
 
+// The DOS form of a host path on the default C: drive ("/tmp/x" -> "C:\\tmp\\x").
+inline std::string onDriveC(const fs::path& host) {
+    std::string s = "C:" + host.string();
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
 // Points the platform directory at <root>/config and reloads the drive table from the
 // DRIVES.INI text given (none when empty).
 inline fs::path usePlatformDir(const Dir& root, std::string_view drivesIni = {}) {

@@ -1,0 +1,119 @@
+#include "engine/path_helpers.h"
+#include "tests/platform/support/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* in;
+    const char* out;
+};
+
+TEST(PathLastName, TextAfterTheLastBackslash) {
+    const Case cases[] = {
+        {"C:\\DATA", "DATA"}, {"C:\\DATA\\SUB", "SUB"}, {"C:\\", ""},   {"D:\\OUT\\", ""},
+        {"DATA", ""},         {"\\DATA", ""},           {"", ""},       {"C:\\データ\\圧縮", "圧縮"},
+        {"\\A\\B", "B"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path_LastName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(PathParent, DirectoryThatContainsThePath) {
+    const Case cases[] = {
+        {"C:\\DATA\\SUB", "C:\\DATA"}, {"C:\\DATA", "C:\\"}, {"C:\\", "C:\\"},  {"NAME", ""},
+        {"\\X", ""},                   {"AB:\\X", "AB:"},    {"C:\\データ\\圧縮", "C:\\データ"},
+        {"\U0001D538:\\X", "\U0001D538:\\"},  // two characters, one of them outside 16 bits
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path_Parent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(PathShorten, KeepsTheFirstTwoAndLastTwoComponentsOfLongPaths) {
+    const Case cases[] = {
+        {"", ""},
+        {"C:\\A\\B\\C", "C:\\A\\B\\C"},
+        {"C:\\A\\B\\C\\D", "C:\\A\\...\\C\\D"},
+        {"C:\\WINDOWS\\SYSTEM\\DATA\\OLD\\X", "C:\\WINDOWS\\...\\OLD\\X"},
+        {"C:\\A\\B\\C\\D\\", "C:\\A\\...\\D\\"},
+        {"C:\\データ\\一\\二\\三\\四", "C:\\データ\\...\\三\\四"},
+        {"NOSEPARATOR", "NOSEPARATOR"},
+        {"\\\\\\\\", "\\\\...\\\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path_Shorten(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+
+    QString deep = "C:";
+    for (int i = 0; i < 300; ++i) deep += QString("\\D%1").arg(i);
+    EXPECT_EQ(Path_Shorten(deep), "C:\\D0\\...\\D298\\D299");
+}
+
+TEST(NameUpper, OnlyAsciiLettersChange) {
+    const Case cases[] = {
+        {"c:\\data", "C:\\DATA"},
+        {"ａｂｃｚ", "ａｂｃｚ"},        // full-width small letters
+        {"ｱｲｳﾞ", "ｱｲｳﾞ"},               // half-width katakana
+        {"αβςω", "αβςω"},                // Greek
+        {"абвяё", "абвяё"},              // Cyrillic, ё included
+        {"éß", "éß"},
+        {"圧縮ファイル_1.lzh", "圧縮ファイル_1.LZH"},
+        {"\U0001D4B6x", "\U0001D4B6X"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Name_Upper(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// D: maps a real tree with a file and a directory.
+class PathOnDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = root.mkdirs("tree");
+        root.mkdirs("tree/Data/Sub");
+        root.file("tree/Data/List.vlm", "C:\\OUT\r\n");
+        scratch::usePlatformDir(root, "[Drives]\nD=" + tree.string() + "\n");
+        ASSERT_TRUE(dos::setCurrentDrive('D'));
+    }
+    scratch::Dir root;
+    fs::path tree;
+};
+
+TEST_F(PathOnDiskTest, FileExistsOnlyForFilesThatOpen) {
+    EXPECT_TRUE(File_Exists("D:\\DATA\\LIST.VLM"));
+    EXPECT_TRUE(File_Exists("d:\\data\\list.vlm"));
+    EXPECT_FALSE(File_Exists("D:\\Data"));
+    EXPECT_FALSE(File_Exists("D:\\Data\\none.vlm"));
+    EXPECT_FALSE(File_Exists("D:\\Data/List.vlm"));
+    EXPECT_FALSE(File_Exists(""));
+}
+
+TEST_F(PathOnDiskTest, DirExistsMakesItTheCurrentDirectoryOfItsDrive) {
+    EXPECT_TRUE(Dir_Exists("D:\\DATA\\SUB"));
+    EXPECT_EQ(dos::currentDir(), "D:\\Data\\Sub");
+    EXPECT_EQ(fs::current_path(), tree / "Data" / "Sub");
+
+    EXPECT_FALSE(Dir_Exists("D:\\Data\\Missing"));
+    EXPECT_FALSE(Dir_Exists("D:\\Data\\List.vlm"));
+    EXPECT_EQ(dos::currentDir(), "D:\\Data\\Sub");
+
+    // Another drive: its current directory changes, the current drive does not.
+    EXPECT_TRUE(Dir_Exists(QString::fromStdString(scratch::onDriveC(tree / "Data"))));
+    EXPECT_EQ(dos::currentDrive(), 'D');
+    EXPECT_EQ(fs::current_path(), tree / "Data" / "Sub");
+}
+
+TEST_F(PathOnDiskTest, SystemDirectoryIsTheDosFormOfTheLibraryDirectory) {
+    EXPECT_EQ(SysDir_Get().toStdString(), dos::toDos(VELMORA_SYSTEM_DIR).value());
+    dos::setSystemDirectory(tree / "Data");
+    EXPECT_EQ(SysDir_Get(), "D:\\Data");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
