@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "platform/dos_platform.h"
+#include "ui/windows/twips.h"
 
 namespace win {
 
@@ -70,6 +71,20 @@ void DriveListBox::keyPressEvent(QKeyEvent* event) {
     if (dispatchKeyPress(keyHandler_, event))
         return;
     QComboBox::keyPressEvent(event);
+}
+
+}  // namespace win
+
+namespace win {
+
+void DriveListBox::fitHeight() {
+    setTwipsHeight(this, pixelsToTwips(sizeHint().height(), logicalDpi(this)));
+}
+
+void DriveListBox::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
 }
 
 }  // namespace win

@@ -1,6 +1,6 @@
 // The drive list: a drop-down of the mapped drives ("c: [/]"), its value one drive.
 // Assigning a path text selects the drive named by its first letter; a drive that is
-// not mapped or not ready is refused. Choosing another drive (by the user or by an
+// not mapped or not ready is refused. Its height follows its font. Choosing another drive (by the user or by an
 // assignment) raises changed().
 #pragma once
 
@@ -23,6 +23,9 @@ public:
     // Lists the drive table again, keeping the selected drive when it still exists.
     void refreshDrives();
 
+    // The list's height follows its font, as a drop-down's does (twips, top kept).
+    void fitHeight();
+
     void setKeyPressHandler(KeyPressHandler handler) { keyHandler_ = std::move(handler); }
 
 signals:
@@ -30,6 +33,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void select(int row);

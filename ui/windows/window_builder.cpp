@@ -13,6 +13,7 @@
 
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
+#include "ui/windows/fonts.h"
 #include "ui/windows/drive_list_box.h"
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/picture_button.h"
@@ -109,6 +110,7 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
 }  // namespace
 
 BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar) {
+    installFontSubstitutes();
     BuiltWindow built;
     QWidget* window = client->window();
     window->setWindowTitle(QString::fromUtf8(def.caption));
@@ -130,6 +132,8 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
         setTwipsGeometry(w, QRect(c.left, c.top, c.width, c.height));
         if (auto* label = qobject_cast<AutoLabel*>(w))
             label->fitToText();
+        if (auto* driveList = qobject_cast<DriveListBox*>(w))
+            driveList->fitHeight();
 
         const auto [backRole, foreRole] = colourRoles(c.kind);
         QPalette palette = w->palette();
