@@ -1,0 +1,48 @@
+// What every command of the archiver works with: the parsed command, its archive
+// resolved to a host path, and the progress report of the call.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "unlha/archive/archive_reader.h"
+#include "unlha/archive/archive_writer.h"
+#include "unlha/library/command.h"
+#include "unlha/library/result_code.h"
+
+namespace unlha::library {
+
+// The file being worked on and the bytes done out of the whole call's total.
+using CallProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+
+struct CommandContext {
+    const Command& command;
+    std::string archiveDos;            // full DOS path
+    std::filesystem::path archiveHost;
+    CallProgress progress;             // may be empty
+};
+
+// The archive as it is now: nullptr when it does not exist (or, with mustExist, throws
+// ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
+std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
+
+// Writes a new archive of `items` and puts it in place of the old one atomically.
+// totalBytes is the original data the items hold, for the progress report.
+void replaceArchive(const CommandContext& ctx, const std::vector<WriteItem>& items, std::uint64_t totalBytes);
+
+// Whether an entry is named by the command's patterns (all entries when there are none):
+// a pattern with "\" is matched against the whole stored path, any other against the
+// entry's last name.
+bool entryMatches(const Entry& e, const std::vector<std::string>& patterns);
+
+CommandResult runAddOrUpdate(const CommandContext& ctx);
+CommandResult runList(const CommandContext& ctx);
+CommandResult runTest(const CommandContext& ctx);
+CommandResult runExtract(const CommandContext& ctx);
+CommandResult runDelete(const CommandContext& ctx);
+
+}  // namespace unlha::library

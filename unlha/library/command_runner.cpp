@@ -1,0 +1,66 @@
+#include "unlha/library/command_runner.h"
+
+#include <filesystem>
+#include <new>
+
+#include "platform/dos_platform.h"
+#include "unlha/library/command_failure.h"
+
+namespace unlha::library {
+namespace {
+
+CommandResult failed(ResultCode code, const std::string& message)
+{
+    return {code, codeText(code) + " " + std::string(resultMeaning(code)) + ": " + message};
+}
+
+}  // namespace
+
+CommandResult runCommand(const Command& command, const CallProgress& progress)
+{
+    try {
+        const auto full = dos::fullPath(command.archive);
+        const auto host = full ? dos::toHost(*full) : std::nullopt;
+        if (!host)
+            throw CommandFailure(ResultCode::PathNotFound, "path not found: " + command.archive);
+        const CommandContext ctx{command, *full, *host, progress};
+        switch (command.letter) {
+        case 'a':
+        case 'u': return runAddOrUpdate(ctx);
+        case 'l': return runList(ctx);
+        case 't': return runTest(ctx);
+        case 'x':
+        case 'e': return runExtract(ctx);
+        case 'd': return runDelete(ctx);
+        default: throw CommandFailure(ResultCode::BadCommand, std::string("unknown command: ") + command.letter);
+        }
+    } catch (const CommandFailure& f) {
+        return failed(f.code(), f.what());
+    } catch (const ArchiveError& e) {
+        return failed(codeForErrorKind(e.kind()), e.what());
+    } catch (const std::bad_alloc&) {
+        return failed(ResultCode::OutOfMemory, "out of memory");
+    } catch (const std::filesystem::filesystem_error& e) {
+        return failed(codeForErrorKind(kindForWriteErrno(e.code().value())), e.what());
+    } catch (const std::exception& e) {
+        return failed(ResultCode::InternalError, e.what());
+    }
+}
+
+CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress)
+{
+    auto parsed = parseCommand(pieces);
+    if (const auto* err = std::get_if<ParseError>(&parsed))
+        return failed(err->code, err->message);
+    return runCommand(std::get<Command>(parsed), progress);
+}
+
+CommandResult runCommandLine(std::string_view line, const CallProgress& progress)
+{
+    auto pieces = splitCommandLine(line);
+    if (!pieces)
+        return failed(ResultCode::BadCommandLine, "unclosed double quote");
+    return runCommandPieces(*pieces, progress);
+}
+
+}  // namespace unlha::library

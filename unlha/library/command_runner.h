@@ -1,0 +1,19 @@
+// Runs one archiver command from start to end: parsing, resolving the archive path and
+// turning every failure into its result code.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "unlha/library/command.h"
+#include "unlha/library/command_context.h"
+#include "unlha/library/command_line.h"
+#include "unlha/library/result_code.h"
+
+namespace unlha::library {
+
+CommandResult runCommand(const Command& command, const CallProgress& progress = {});
+CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress = {});
+CommandResult runCommandLine(std::string_view line, const CallProgress& progress = {});
+
+}  // namespace unlha::library

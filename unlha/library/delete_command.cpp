@@ -1,0 +1,40 @@
+// The d (delete) command: the entries the patterns name are left out of a new archive;
+// every other entry is copied as it is.
+#include <cerrno>
+#include <unistd.h>
+
+#include "unlha/library/command_context.h"
+#include "unlha/library/command_failure.h"
+
+namespace unlha::library {
+
+CommandResult runDelete(const CommandContext& ctx)
+{
+    const auto reader = openArchive(ctx, true);
+    std::vector<WriteItem> items;
+    std::uint64_t total = 0;
+    std::size_t deleted = 0;
+    for (const Entry& e : reader->entries()) {
+        if (entryMatches(e, ctx.command.patterns)) {
+            ++deleted;
+        } else {
+            items.push_back(CopyItem{reader.get(), e});
+            total += e.originalSize;
+        }
+    }
+    if (deleted == 0)
+        throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + ctx.command.patterns.front());
+    if (items.empty()) {
+        // Nothing left: an archive without entries is removed, as the DOS tools did.
+        if (::unlink(ctx.archiveHost.c_str()) != 0)
+            throw CommandFailure(errno == EROFS || errno == EACCES || errno == EPERM ? ResultCode::ReadOnly
+                                                                                     : ResultCode::IoError,
+                                 "cannot remove " + ctx.archiveDos);
+        return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, archive removed"};
+    }
+    replaceArchive(ctx, items, total);
+    return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, " +
+                                std::to_string(items.size()) + " kept"};
+}
+
+}  // namespace unlha::library

@@ -1,0 +1,219 @@
+#include "unlha/library/file_selection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unordered_set>
+
+#include "platform/dos_platform.h"
+#include "unlha/library/command_failure.h"
+#include "unlha/library/wildcard.h"
+
+namespace unlha::library {
+namespace {
+
+namespace fs = std::filesystem;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool lessIgnoringCase(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = upper(a[i]), y = upper(b[i]);
+        if (x != y)
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (upper(s[i]) != upper(prefix[i]))
+            return false;
+    return true;
+}
+
+std::size_t componentCount(std::string_view fullDos)
+{
+    // "C:\" has none, "C:\A\B" two.
+    if (fullDos.size() <= 3)
+        return 0;
+    return static_cast<std::size_t>(std::count(fullDos.begin(), fullDos.end(), '\\'));
+}
+
+std::string dosForm(const std::string& stored)
+{
+    std::string s = stored;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+class Selector {
+public:
+    Selector(const Switches& sw, const std::optional<FileIdentity>& skip) : sw_(sw), skip_(skip) {}
+
+    void addPattern(const std::string& pattern)
+    {
+        // The directory part and the last component; a root keeps its "\".
+        std::string dirPart, last = pattern;
+        const std::size_t slash = pattern.rfind('\\');
+        const bool hasDrive = pattern.size() >= 2 && pattern[1] == ':';
+        if (slash != std::string::npos) {
+            const bool root = slash == 0 || (hasDrive && slash == 2);
+            dirPart = pattern.substr(0, root ? slash + 1 : slash);
+            last = pattern.substr(slash + 1);
+        } else if (hasDrive) {
+            dirPart = pattern.substr(0, 2);
+            last = pattern.substr(2);
+        }
+        const bool full = hasDrive || pattern.starts_with('\\');
+        const auto dirDos = dos::fullPath(dirPart.empty() ? "." : dirPart);
+        if (!dirDos)
+            throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
+        const auto dirHost = dos::toHost(*dirDos);
+        if (!dirHost)
+            throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
+
+        // How many trailing components of the directory go into the stored names.
+        std::size_t keep = componentCount(*dirDos);
+        if (!full) {
+            const std::string cur = dos::currentDir();
+            const std::size_t curCount = componentCount(cur);
+            const bool inside = startsWithIgnoringCase(*dirDos, cur) &&
+                                (dirDos->size() == cur.size() || curCount == 0 || (*dirDos)[cur.size()] == '\\');
+            if (inside)
+                keep -= curCount;
+        }
+        std::vector<std::string> hostParts;
+        for (const auto& part : dirHost->relative_path())
+            if (!part.empty())
+                hostParts.push_back(part.string());
+        keep = std::min(keep, hostParts.size());
+        std::string prefix;
+        for (std::size_t i = hostParts.size() - keep; i < hostParts.size(); ++i)
+            prefix += hostParts[i] + "/";
+
+        if (last.empty())
+            last = "*.*";
+        if (hasWildcards(last)) {
+            walk(*dirHost, prefix, last, false);
+        } else {
+            // A name given in full: found ignoring case like any DOS path.
+            const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
+            if (!host)
+                throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
+            visit(*host, prefix, host->filename().string(), "*.*", true);
+        }
+    }
+
+    std::vector<SelectedFile> take() { return std::move(out_); }
+
+private:
+    // Lists one directory (sorted ignoring case) and visits each entry.
+    void walk(const fs::path& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
+    {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) {
+            if (!mustRead && (errno == ENOENT || errno == ENOTDIR))
+                return;  // the pattern's directory does not exist: nothing matches
+            throw CommandFailure(ResultCode::SourceUnreadable,
+                                 "cannot read directory " + dir.string() + ": " + std::strerror(errno));
+        }
+        std::vector<std::string> names;
+        errno = 0;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view n = e->d_name;
+            if (n != "." && n != "..")
+                names.emplace_back(n);
+        }
+        const int err = errno;
+        ::closedir(d);
+        if (err != 0)
+            throw CommandFailure(ResultCode::SourceUnreadable,
+                                 "cannot read directory " + dir.string() + ": " + std::strerror(err));
+        std::sort(names.begin(), names.end(), lessIgnoringCase);
+        for (const std::string& name : names) {
+            const bool matched = matchesWildcard(pattern, name);
+            if (!matched && !sw_.recurse)
+                continue;
+            visit(dir / name, prefix, name, pattern, false, matched);
+        }
+    }
+
+    void visit(const fs::path& host, const std::string& prefix, const std::string& name,
+               const std::string& pattern, bool named, bool matched = true)
+    {
+        if (!named && !sw_.allFiles && name.starts_with('.'))
+            return;
+        const std::string stored = prefix + name;
+        if (excluded(name, stored))
+            return;
+        struct stat st;
+        if (::lstat(host.c_str(), &st) != 0) {
+            if (named && (errno == ENOENT || errno == ENOTDIR))
+                return;
+            throw CommandFailure(ResultCode::SourceUnreadable,
+                                 "cannot read " + host.string() + ": " + std::strerror(errno));
+        }
+        if (skip_ && st.st_dev == skip_->device && st.st_ino == skip_->inode)
+            return;
+        SelectedFile f;
+        f.host = host;
+        f.name = sw_.storePaths ? stored : name;
+        f.mtime = st.st_mtim.tv_sec;
+        if (S_ISREG(st.st_mode)) {
+            f.kind = SelectedFile::Kind::File;
+            f.size = static_cast<std::uint64_t>(st.st_size);
+        } else if (S_ISLNK(st.st_mode)) {
+            f.kind = SelectedFile::Kind::Link;
+        } else if (S_ISDIR(st.st_mode)) {
+            f.kind = SelectedFile::Kind::Directory;
+        } else {
+            return;  // sockets, pipes and devices are never archived
+        }
+        if (matched && (f.kind != SelectedFile::Kind::Directory || sw_.storePaths))
+            add(std::move(f));
+        if (S_ISDIR(st.st_mode) && sw_.recurse)
+            walk(host, stored + "/", named ? std::string("*.*") : pattern, true);
+    }
+
+    bool excluded(const std::string& name, const std::string& stored) const
+    {
+        for (const std::string& x : sw_.excludes) {
+            const bool byPath = x.find('\\') != std::string::npos;
+            if (matchesWildcard(x, byPath ? dosForm(stored) : name))
+                return true;
+        }
+        return false;
+    }
+
+    void add(SelectedFile f)
+    {
+        if (seen_.insert(f.name).second)
+            out_.push_back(std::move(f));
+    }
+
+    const Switches& sw_;
+    std::optional<FileIdentity> skip_;
+    std::vector<SelectedFile> out_;
+    std::unordered_set<std::string> seen_;
+};
+
+}  // namespace
+
+std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
+                                      const std::optional<FileIdentity>& skip)
+{
+    Selector selector(switches, skip);
+    for (const std::string& p : patterns)
+        selector.addPattern(p);
+    return selector.take();
+}
+
+}  // namespace unlha::library

@@ -1,0 +1,92 @@
+// The C functions of UNLHA.DLL. Calls run one at a time: the current directory and the
+// drive table are per process, and a relative pattern depends on them.
+#include "unlha/library/unlha_api.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "platform/dos_platform.h"
+#include "unlha/library/command_runner.h"
+
+namespace {
+
+using unlha::library::CommandResult;
+using unlha::library::ResultCode;
+
+constexpr int kVersion = 100;  // 1.00
+
+std::mutex callMutex;
+std::atomic<int> running{0};
+
+std::mutex progressMutex;
+UnLhaProgressCallback progressCallback = nullptr;
+void* progressUser = nullptr;
+
+// Copies as much of the text as fits, cut at a character boundary, NUL-terminated.
+void copyOut(const std::string& text, char* output, unsigned long size)
+{
+    if (!output || size == 0)
+        return;
+    std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(output, text.data(), n);
+    output[n] = '\0';
+}
+
+struct RunningMark {
+    RunningMark() { ++running; }
+    ~RunningMark() { --running; }
+};
+
+}  // namespace
+
+extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned long size)
+{
+    RunningMark mark;
+    try {
+        std::lock_guard lock(callMutex);
+        // The drive table may have been edited since the last call.
+        dos::reloadDrives();
+        unlha::library::CallProgress progress;
+        {
+            std::lock_guard plock(progressMutex);
+            if (progressCallback) {
+                progress = [cb = progressCallback, user = progressUser](const std::string& name, std::uint64_t done,
+                                                                         std::uint64_t total) {
+                    cb(user, name.c_str(), done, total);
+                };
+            }
+        }
+        const CommandResult result = command ? unlha::library::runCommandLine(command, progress)
+                                             : unlha::library::runCommandLine("", progress);
+        copyOut(result.text, output, size);
+        return static_cast<int>(result.code);
+    } catch (...) {
+        copyOut("0x8015 out of memory", output, size);
+        return static_cast<int>(ResultCode::OutOfMemory);
+    }
+}
+
+extern "C" UNLHA_EXPORT int UnLhaGetRunning(void)
+{
+    return running.load() > 0 ? 1 : 0;
+}
+
+extern "C" UNLHA_EXPORT int UnLhaGetVersion(void)
+{
+    return kVersion;
+}
+
+extern "C" UNLHA_EXPORT int UnLhaSetBackGroundMode(int)
+{
+    return 1;
+}
+
+extern "C" UNLHA_EXPORT void UnLhaSetProgressCallback(UnLhaProgressCallback callback, void* user)
+{
+    std::lock_guard lock(progressMutex);
+    progressCallback = callback;
+    progressUser = user;
+}
