@@ -17,7 +17,8 @@ namespace dos {
 
 // ---- The platform directory (emulated Windows directory) ----------------------------
 
-// $XDG_CONFIG_HOME/velmora, or ~/.config/velmora when the variable is unset or empty.
+// $XDG_CONFIG_HOME/velmora, or ~/.config/velmora when the variable is unset, empty or
+// not an absolute path (the XDG rule for relative values).
 // Not created here; writers create it on first write.
 std::filesystem::path platformDir();
 
@@ -29,8 +30,10 @@ struct Drive {
 };
 
 // Every mapped drive, sorted by letter: C: = "/", letters from DRIVES.INI [Drives]
-// (LETTER=/host/dir, replacing or adding), and Z: = "/" when no letter maps "/".
-// Read once on first use; reloadDrives() reads DRIVES.INI again (tests, settings change).
+// (LETTER=/host/dir, replacing or adding; other lines ignored; the first line for a
+// letter counts), and Z: = "/" when no letter maps "/" (the highest free letter when
+// DRIVES.INI took Z:). Read once on first use; reloadDrives() reads DRIVES.INI again
+// (tests, settings change) and re-derives the current directories from getcwd.
 std::vector<Drive> drives();
 void reloadDrives();
 
@@ -52,11 +55,14 @@ std::optional<std::string> fullPath(std::string_view dosPath);
 // DOS path to host path. Each existing component is found ignoring ASCII letter case:
 // the exact name if present, else the single entry matching ignoring case. Several
 // case-insensitive matches and no exact one: nullopt (never guess). Components that do
-// not exist keep their spelling (a file about to be created). nullopt as for fullPath.
+// not exist keep their spelling (a file about to be created). nullopt as for fullPath,
+// and when the drive is not ready.
 std::optional<std::filesystem::path> toHost(std::string_view dosPath);
 
-// Host path to DOS path: the longest mapped host prefix gives the letter; names keep
-// their case. Relative host paths are taken against the process working directory.
+// Host path to DOS path: the longest mapped host prefix gives the letter (a drive also
+// matches through the real location of a linked host directory); names keep their
+// case. Relative host paths are taken against the process working directory. nullopt
+// when a name holds "\", which no DOS path can express.
 std::optional<std::string> toDos(const std::filesystem::path& hostPath);
 
 // ---- Current drive and directories -----------------------------------------------------
@@ -71,7 +77,7 @@ bool setCurrentDrive(char letter);                // false: unmapped or not read
 std::string currentDir(char letter = 0);
 // Makes an existing directory the current directory of its drive (the drive named in
 // the path, else the current one) without changing the current drive. false when it
-// does not exist, is not a directory, or cannot be entered.
+// does not exist, is not a directory, cannot be entered, or the path is empty.
 bool setCurrentDir(std::string_view dosPath);
 
 // ---- Files and directories -------------------------------------------------------------
@@ -83,6 +89,7 @@ struct DirEntry {
 };
 
 // Entries of a directory (without "." and ".."), sorted by name ignoring ASCII case.
+// Names holding "\" are left out: as a DOS path they would name another entry.
 // nullopt when the path does not resolve to a readable directory.
 std::optional<std::vector<DirEntry>> listDir(std::string_view dosDir);
 
@@ -98,14 +105,16 @@ bool makeDir(std::string_view dosPath);
 // Whole text file, at most maxBytes (larger files: nullopt). nullopt on any error.
 std::optional<std::string> readFile(std::string_view dosPath, std::size_t maxBytes = 64u << 20);
 
-// Replaces the file atomically (temporary file in the same directory, fsync, rename).
+// Replaces the file atomically (temporary file in the same directory, fsync, rename),
+// keeping the old file's permissions; a symbolic link stays and its target is replaced.
 // On failure the old file is untouched and no temporary file remains.
 bool writeFileAtomic(std::string_view dosPath, std::string_view bytes);
 
 // ---- System directory ------------------------------------------------------------------
 
 // DOS form of the directory that holds UNLHA.DLL: "<exe dir>/../system" in the build
-// tree, "<exe dir>/../lib/velmora" when installed (whichever exists, in that order).
+// tree, "<exe dir>/../lib/velmora" when installed (whichever exists, in that order;
+// the build-tree form when neither does).
 // setSystemDirectory overrides it (tests).
 std::string systemDirectory();
 void setSystemDirectory(const std::filesystem::path& host);
@@ -117,8 +126,11 @@ void setSystemDirectory(const std::filesystem::path& host);
 
 std::string profileRead(std::string_view application, std::string_view section,
                         std::string_view key, std::string_view defaultValue);
-// Writes one key, keeping every other line in place; the file is replaced atomically.
-// false when the store cannot be written (the existing file is left intact).
+// Writes one key, keeping every other line in place; the file is replaced atomically
+// (a store read as CP932 is written back as UTF-8, line ends kept). false when the
+// store cannot be written (the existing file is left intact), and for names or values
+// that would change the file's structure: a CR, LF or NUL anywhere, "]" in the section,
+// "=" or a leading "[" or outer spaces in the key.
 bool profileWrite(std::string_view application, std::string_view section,
                   std::string_view key, std::string_view value);
 // Removes the application's whole store. false when there was nothing to remove or it
@@ -130,7 +142,7 @@ bool profileDelete(std::string_view application);
 bool isValidUtf8(std::string_view bytes);
 // CP932 (Shift-JIS with the Windows extensions) to UTF-8; undecodable bytes become U+FFFD.
 std::string cp932ToUtf8(std::string_view bytes);
-// UTF-8 when valid, else decoded as CP932.
+// UTF-8 when valid, else decoded as CP932; a leading byte-order mark is dropped.
 std::string decodeText(std::string_view bytes);
 
 }  // namespace dos
