@@ -1,0 +1,48 @@
+// libFuzzer target for lhDecode. Input: one byte choosing the method, three bytes of
+// original size (little-endian, low 20 bits), then the compressed stream.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "unlha/codec/lh_codec.h"
+
+namespace {
+
+class SpanReader : public unlha::ByteReader {
+public:
+    SpanReader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+    std::size_t read(std::uint8_t* dst, std::size_t n) override {
+        const std::size_t k = n < n_ ? n : n_;
+        std::memcpy(dst, p_, k);
+        p_ += k;
+        n_ -= k;
+        return k;
+    }
+
+private:
+    const std::uint8_t* p_;
+    std::size_t n_;
+};
+
+class NullWriter : public unlha::ByteWriter {
+public:
+    void write(const std::uint8_t*, std::size_t) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    static constexpr unlha::Method kMethods[] = {unlha::Method::Lh5, unlha::Method::Lh6, unlha::Method::Lh7};
+    const unlha::Method method = kMethods[data[0] % 3];
+    const std::uint64_t original = (data[1] | (data[2] << 8) | (data[3] << 16)) & 0xFFFFF;
+    // Claim one byte more than given now and then: a stream shorter than its packed size.
+    const bool shortStream = data[0] & 0x80;
+    SpanReader in(data + 4, size - 4);
+    NullWriter out;
+    try {
+        unlha::lhDecode(method, size - 4 + (shortStream ? 1 : 0), original, in, out);
+    } catch (const unlha::FormatError&) {
+    }
+    return 0;
+}

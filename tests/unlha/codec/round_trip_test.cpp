@@ -1,0 +1,132 @@
+// Every method and level must give back exactly what it was given, over the inputs
+// where window and block boundaries or match limits are easiest to get wrong.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/codec_io.h"
+#include "unlha/codec/crc16.h"
+
+namespace unlha::test {
+namespace {
+
+struct Input {
+    const char* name;
+    std::function<Bytes(std::uint32_t window)> make;
+};
+
+Bytes repeatPattern(std::size_t n, std::size_t period) {
+    Bytes p = randomBytes(period, 7);
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = p[i % period];
+    return b;
+}
+
+// A block of random bytes repeated exactly one window back, then the longest match
+// at the largest distance.
+Bytes farRepeat(std::uint32_t window) {
+    Bytes b = randomBytes(window, 11);
+    Bytes tail(b.begin(), b.begin() + 300);
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+}
+
+const Input kInputs[] = {
+    {"empty", [](std::uint32_t) { return Bytes{}; }},
+    {"one_byte", [](std::uint32_t) { return Bytes{'A'}; }},
+    {"two_bytes", [](std::uint32_t) { return Bytes{0, 0xFF}; }},
+    {"window_minus_one", [](std::uint32_t w) { return textBytes(w - 1, 1); }},
+    {"exactly_one_window", [](std::uint32_t w) { return textBytes(w, 2); }},
+    {"window_plus_one", [](std::uint32_t w) { return textBytes(w + 1, 3); }},
+    {"long_run", [](std::uint32_t) { return Bytes(300000, 'z'); }},
+    {"run_of_zeros_past_block", [](std::uint32_t) { return Bytes(70000 * 256 + 17, 0); }},
+    {"random", [](std::uint32_t) { return randomBytes(200000, 5); }},
+    {"text_3mib", [](std::uint32_t) { return textBytes(3 << 20, 4); }},
+    {"short_period", [](std::uint32_t) { return repeatPattern(100000, 3); }},
+    {"period_max_match", [](std::uint32_t) { return repeatPattern(100000, 256); }},
+    {"period_max_match_plus_one", [](std::uint32_t) { return repeatPattern(100000, 257); }},
+    {"max_distance", farRepeat},
+    {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
+    {"all_byte_values", [](std::uint32_t) {
+         Bytes b;
+         for (int r = 0; r < 3; ++r)
+             for (int i = 0; i < 256; ++i) b.push_back(static_cast<std::uint8_t>(i));
+         return b;
+     }},
+};
+
+struct Case {
+    Method method;
+    int level;
+    const Input* input;
+};
+
+class RoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, DecodesToTheInput) {
+    const Case& c = GetParam();
+    const Bytes data = c.input->make(windowSize(c.method));
+    const Encoded e = encode(c.method, c.level, data);
+    EXPECT_EQ(e.stats.original, data.size());
+    EXPECT_EQ(e.stats.packed, e.stream.size());
+    EXPECT_EQ(e.stats.crc, crc16(0, data.data(), data.size()));
+    const Bytes back = decode(c.method, e.stream, data.size());
+    ASSERT_EQ(back.size(), data.size());
+    EXPECT_TRUE(back == data) << "first difference at " << (std::mismatch(back.begin(), back.end(), data.begin()).first - back.begin());
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7})
+        for (int level : {1, 3, kDefaultLevel, 8, 9})
+            for (const Input& in : kInputs) cases.push_back({m, level, &in});
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string m(methodId(info.param.method).substr(1, 3));
+    return m + "_level" + std::to_string(info.param.level) + "_" + info.param.input->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RoundTrip, ::testing::ValuesIn(allCases()), caseName);
+
+TEST(RoundTripStreaming, SmallReadsGiveTheSameStream) {
+    const Bytes data = textBytes(500000, 9);
+    const Encoded whole = encode(Method::Lh7, kDefaultLevel, data);
+    MemoryReader in(data, 1000);
+    MemoryWriter out;
+    lhEncode(Method::Lh7, kDefaultLevel, in, out);
+    EXPECT_TRUE(out.data == whole.stream);
+
+    MemoryReader packed(whole.stream, 7);
+    MemoryWriter back;
+    lhDecode(Method::Lh7, whole.stream.size(), data.size(), packed, back);
+    EXPECT_TRUE(back.data == data);
+}
+
+TEST(RoundTripStreaming, DecoderReadsNoMoreThanThePackedSize) {
+    const Bytes data = textBytes(100000, 10);
+    Encoded e = encode(Method::Lh5, kDefaultLevel, data);
+    const std::size_t packed = e.stream.size();
+    e.stream.resize(packed + 100, 0xAA);  // the next archive entry
+    MemoryReader in(e.stream);
+    MemoryWriter out;
+    lhDecode(Method::Lh5, packed, data.size(), in, out);
+    EXPECT_LE(in.consumed(), packed);
+    EXPECT_TRUE(out.data == data);
+}
+
+TEST(Compression, HigherLevelsAreNotLarger) {
+    const Bytes data = textBytes(1 << 20, 12);
+    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7}) {
+        const std::size_t fast = encode(m, 1, data).stream.size();
+        const std::size_t normal = encode(m, kDefaultLevel, data).stream.size();
+        const std::size_t best = encode(m, kMaxLevel, data).stream.size();
+        EXPECT_LT(fast, data.size() / 2);
+        EXPECT_LE(normal, fast);
+        EXPECT_LE(best, normal);
+    }
+}
+
+}  // namespace
+}  // namespace unlha::test

@@ -1,0 +1,28 @@
+#include "unlha/codec/bit_writer.h"
+
+namespace unlha {
+
+BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(64 * 1024) {}
+
+void BitWriter::drain() {
+    if (fill_ == 0) return;
+    out_.write(buffer_.data(), fill_);
+    written_ += fill_;
+    fill_ = 0;
+}
+
+void BitWriter::finish() {
+    while (pending_ >= 8) {
+        pending_ -= 8;
+        if (fill_ == buffer_.size()) drain();
+        buffer_[fill_++] = static_cast<std::uint8_t>(acc_ >> pending_);
+    }
+    if (pending_ > 0) {
+        if (fill_ == buffer_.size()) drain();
+        buffer_[fill_++] = static_cast<std::uint8_t>(acc_ << (8 - pending_));
+        pending_ = 0;
+    }
+    drain();
+}
+
+}  // namespace unlha

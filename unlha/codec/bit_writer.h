@@ -1,0 +1,49 @@
+// Writes bits most significant first into a ByteWriter through a bounded buffer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "unlha/codec/byte_stream.h"
+
+namespace unlha {
+
+class BitWriter {
+public:
+    explicit BitWriter(ByteWriter& out);
+
+    // Appends the low `count` bits of `value` (count <= 32, higher bits of value zero).
+    void put(unsigned count, std::uint32_t value) {
+        acc_ = (acc_ << count) | value;
+        pending_ += count;
+        if (pending_ >= 32) {
+            pending_ -= 32;
+            const auto word = static_cast<std::uint32_t>(acc_ >> pending_);
+            if (fill_ + 4 > buffer_.size()) drain();
+            std::uint8_t* p = buffer_.data() + fill_;
+            p[0] = static_cast<std::uint8_t>(word >> 24);
+            p[1] = static_cast<std::uint8_t>(word >> 16);
+            p[2] = static_cast<std::uint8_t>(word >> 8);
+            p[3] = static_cast<std::uint8_t>(word);
+            fill_ += 4;
+        }
+    }
+
+    // Pads the last byte with zero bits and hands everything to the writer.
+    void finish();
+
+    // Bytes of the stream so far, counting a partly filled last byte.
+    std::uint64_t bytes() const { return written_ + fill_ + (pending_ + 7) / 8; }
+
+private:
+    void drain();
+
+    ByteWriter& out_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t fill_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint64_t acc_ = 0;
+    unsigned pending_ = 0;
+};
+
+}  // namespace unlha

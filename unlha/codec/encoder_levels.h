@@ -1,0 +1,21 @@
+// What each compression level does.
+#pragma once
+
+#include <cstdint>
+
+namespace unlha {
+
+enum class Parse { Greedy, Lazy, Optimal };
+
+struct LevelParams {
+    Parse parse;
+    int chain;                  // hash-chain candidates examined per search
+    std::uint32_t nice;         // a match this long ends the search
+    std::uint32_t good;         // lazy: after a match this long, search a quarter of the chain
+    int hashBits;
+    std::uint32_t blockSymbols; // symbols per block
+};
+
+LevelParams levelParams(int level);
+
+}  // namespace unlha

@@ -1,0 +1,82 @@
+#include "unlha/codec/lazy_parser.h"
+
+namespace unlha {
+namespace {
+
+// A three-byte match this far back costs more than three literals.
+constexpr std::uint32_t kTooFar = 4096;
+
+Match worthwhile(Match m) { return m.length == lh::kMinMatch && m.distance > kTooFar ? Match{} : m; }
+
+constexpr std::uint32_t kLookahead = lh::kMaxMatch + 1;
+
+void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
+    SlidingWindow& in = mf.input();
+    for (;;) {
+        mf.ensure(kLookahead);
+        const std::uint32_t avail = in.lookahead();
+        if (avail == 0) break;
+        Match m;
+        if (avail >= lh::kMinMatch) m = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
+        if (m.length == 0) {
+            blocks.literal(in.data()[in.pos()]);
+            in.advance(1);
+            continue;
+        }
+        blocks.match(m.length, m.distance);
+        in.advance(1);
+        for (std::uint32_t k = 1; k < m.length; ++k) {
+            if (in.lookahead() >= lh::kMinMatch) mf.insert();
+            in.advance(1);
+        }
+    }
+}
+
+// Each match is held back one position: if the next position has a longer one, the
+// held byte goes out as a literal instead.
+void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
+    SlidingWindow& in = mf.input();
+    Match held;
+    bool holding = false;
+    for (;;) {
+        mf.ensure(kLookahead);
+        const std::uint32_t avail = in.lookahead();
+        if (avail == 0) break;
+        Match m;
+        if (avail >= lh::kMinMatch) {
+            const std::uint32_t candidate = mf.insert();
+            if (!holding || held.length < level.nice) {
+                const int chain = holding && held.length >= level.good ? level.chain / 4 : level.chain;
+                m = worthwhile(mf.longest(candidate, holding ? held.length : lh::kMinMatch - 1, chain, level.nice));
+            }
+        }
+        if (holding && held.length >= lh::kMinMatch && m.length <= held.length) {
+            blocks.match(held.length, held.distance);
+            // The held match started one byte back; this position is already filed.
+            in.advance(1);
+            for (std::uint32_t k = 2; k < held.length; ++k) {
+                mf.ensure(kLookahead);
+                if (in.lookahead() >= lh::kMinMatch) mf.insert();
+                in.advance(1);
+            }
+            holding = false;
+            continue;
+        }
+        if (holding) blocks.literal(in.data()[in.pos() - 1]);
+        held = m;
+        holding = true;
+        in.advance(1);
+    }
+    if (holding) blocks.literal(in.data()[in.pos() - 1]);
+}
+
+}  // namespace
+
+void parseLazy(MatchFinder& finder, const LevelParams& level, BlockBuilder& blocks) {
+    if (level.parse == Parse::Greedy)
+        parseGreedy(finder, level, blocks);
+    else
+        parseLazyMatches(finder, level, blocks);
+}
+
+}  // namespace unlha

@@ -1,0 +1,76 @@
+#include "unlha/codec/match_finder.h"
+
+#include <algorithm>
+
+namespace unlha {
+
+// Chain positions start above two windows so that 0 always lies out of reach.
+MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
+    : input_(window, in),
+      window_(window),
+      base_(2 * window),
+      hashShift_(32 - hashBits),
+      prevMask_(2 * window - 1),
+      head_(std::size_t{1} << hashBits, 0),
+      prev_(2 * window, 0) {}
+
+void MatchFinder::rebase(std::uint32_t shift) {
+    base_ += shift;
+    if (base_ < 0xC0000000u) return;
+    // Long inputs: pull every stored position down so that they cannot overflow.
+    const std::uint32_t delta = base_ - 2 * window_;
+    auto lower = [delta](std::uint32_t& p) { p = p > delta ? p - delta : 0; };
+    std::for_each(head_.begin(), head_.end(), lower);
+    std::for_each(prev_.begin(), prev_.end(), lower);
+    base_ -= delta;
+}
+
+Match MatchFinder::longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const {
+    const std::uint8_t* data = input_.data();
+    const std::uint8_t* cur = data + input_.pos();
+    const std::uint32_t maxLen = std::min<std::uint32_t>(input_.lookahead(), lh::kMaxMatch);
+    Match best{shorterThan, 0};
+    if (best.length >= maxLen) return {};
+    if (nice > maxLen) nice = maxLen;
+    const std::uint32_t v = base_ + input_.pos();
+    const std::uint32_t limit = v - window_;
+    while (candidate >= limit && chain-- > 0) {
+        const std::uint8_t* m = data + (candidate - base_);
+        if (m[best.length] == cur[best.length] && m[0] == cur[0] && m[1] == cur[1]) {
+            const std::uint32_t len = matchLength(m, cur, maxLen);
+            if (len > best.length) {
+                best = {len, v - candidate};
+                if (len >= nice) break;
+            }
+        }
+        candidate = prev_[candidate & prevMask_];
+    }
+    return best.distance ? best : Match{};
+}
+
+int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Match* out) const {
+    const std::uint8_t* data = input_.data();
+    const std::uint8_t* cur = data + input_.pos();
+    const std::uint32_t maxLen = std::min<std::uint32_t>(input_.lookahead(), lh::kMaxMatch);
+    if (maxLen < lh::kMinMatch) return 0;
+    if (nice > maxLen) nice = maxLen;
+    const std::uint32_t v = base_ + input_.pos();
+    const std::uint32_t limit = v - window_;
+    std::uint32_t bestLen = lh::kMinMatch - 1;
+    int n = 0;
+    while (candidate >= limit && chain-- > 0) {
+        const std::uint8_t* m = data + (candidate - base_);
+        if (m[bestLen] == cur[bestLen] && m[0] == cur[0] && m[1] == cur[1]) {
+            const std::uint32_t len = matchLength(m, cur, maxLen);
+            if (len > bestLen) {
+                bestLen = len;
+                out[n++] = {len, v - candidate};
+                if (len >= nice) break;
+            }
+        }
+        candidate = prev_[candidate & prevMask_];
+    }
+    return n;
+}
+
+}  // namespace unlha
