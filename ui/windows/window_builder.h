@@ -1,7 +1,12 @@
 // Makes Qt widgets from a window definition (window_def.h) at the screen's DPI.
 #pragma once
 
+#include <QCheckBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QString>
 
 #include "ui/windows/window_def.h"
@@ -13,6 +18,7 @@ class QWidget;
 
 namespace win {
 
+// control<T>() casts to the kinds the builder makes, so their headers come with this one.
 struct BuiltWindow {
     QHash<QString, QWidget*> controls;  // by control name
     QHash<QString, QAction*> actions;   // every menu item, the bar items included
