@@ -1,13 +1,25 @@
 // The four dialogs of the main window (option, default directories, make directory,
 // About), the font command and help. The dialogs are created on first use, shown
 // modally, and destroyed (each writing its placement keys) in the order the caller's
-// command asks for. Owned by the main window.
+// command asks for; a dialog whose frame was closed is destroyed when it returns.
+// Owned by the main window.
+//
+// Help is one viewer window of ours (help_viewer.h), kept between calls and owned by the
+// window that asked last, so that it can be used beside a modal dialog.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <optional>
 
+class FrmAbout;
+class FrmDefault;
 class FrmMain;
+class FrmMkdir;
+class FrmOption;
+class HelpViewer;
 class QWidget;
 
 class DialogSet : public QObject {
@@ -34,6 +46,18 @@ public:
     // Help: the contents of KORBEL.HLP, or the topic with a help context number (F1).
     void showHelpContents(QWidget* owner);
     void showHelpTopic(QWidget* owner, int contextId);
+
+    // The dialogs and the help viewer that exist now; nullptr when not created.
+    FrmOption* option() const;
+    FrmDefault* defaultDirs() const;
+    FrmMkdir* mkdir() const;
+    FrmAbout* about() const;
+    HelpViewer* helpViewer() const;
+
+    // The font dialog of the Font command: the chosen font, or nullopt when cancelled.
+    // Font_Dialog (dialog_font.h) unless replaced (tests answer without a display).
+    using FontChooser = std::function<std::optional<QFont>(QWidget* owner, const QFont& initial)>;
+    void setFontChooser(FontChooser chooser);
 
 private:
     struct Impl;

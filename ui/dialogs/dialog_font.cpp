@@ -1,0 +1,51 @@
+#include "ui/dialogs/dialog_font.h"
+
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <cmath>
+
+#include "settings/settings.h"
+#include "ui/main/prompter.h"
+
+QFont Font_FromGlobals(const QFont& base) {
+    QFont font = base;
+    if (!Font_Name.trimmed().isEmpty()) font.setFamilies({Font_Name});
+    if (Font_Size > 0) font.setPointSize(Font_Size);
+    font.setBold(Font_Bold);
+    font.setItalic(Font_Italic);
+    return font;
+}
+
+QString Font_ChoiceProblem(const QFont& chosen) {
+    if (!QFontDatabase::hasFamily(chosen.family()))
+        return QStringLiteral("フォント「%1」はありません。").arg(chosen.family());
+    const double size = chosen.pointSizeF();
+    if (!(size >= kFontSizeMin && size <= kFontSizeMax))
+        return QStringLiteral("サイズは %1 から %2 ポイントの間で選んでください。").arg(kFontSizeMin).arg(kFontSizeMax);
+    return {};
+}
+
+bool Font_DiffersFromGlobals(const QFont& chosen) {
+    return chosen.family() != Font_Name || chosen.pointSizeF() != double(Font_Size) ||
+           chosen.bold() != Font_Bold || chosen.italic() != Font_Italic;
+}
+
+void Font_StoreGlobals(const QFont& chosen) {
+    Font_Name = chosen.family();
+    Font_Size = qint16(std::lround(chosen.pointSizeF()));
+    Font_Bold = chosen.bold();
+    Font_Italic = chosen.italic();
+}
+
+std::optional<QFont> Font_Dialog(QWidget* owner, const QFont& initial) {
+    QFont current = initial;
+    for (;;) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, current, owner, QString(), QFontDialog::ScalableFonts);
+        if (!ok) return std::nullopt;
+        const QString problem = Font_ChoiceProblem(chosen);
+        if (problem.isEmpty()) return chosen;
+        prompter().inform(owner, problem);
+        current = chosen;
+    }
+}

@@ -1,0 +1,86 @@
+#include "ui/dialogs/dialog_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+
+#include "settings/settings.h"
+#include "ui/dialogs/dialog_font.h"
+#include "ui/windows/twips.h"
+
+namespace {
+
+Qt::WindowFlags frameFlags(bool sizable) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!sizable) flags |= Qt::MSWindowsFixedSizeDialogHint;
+    return flags;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(const win::WindowDef& def, const char* bottomPanel, QWidget* parent)
+    : QDialog(parent, frameFlags(def.sizable)), def_(def), bottomPanel_(bottomPanel) {
+    setObjectName(QString::fromUtf8(def.name));
+    built_ = win::buildWindow(def, this);
+    if (!def.sizable) setFixedSize(size());
+    for (const win::ControlDef& c : def.controls)
+        if (c.flags & win::CancelButton) cancelButton_ = control<QPushButton>(c.name);
+    dockPanels();
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        if (help_) help_(this, helpContext());
+    });
+}
+
+int DialogWindow::twipsLeft() const { return win::pixelsToTwips(pos().x(), win::logicalDpi(this)); }
+int DialogWindow::twipsTop() const { return win::pixelsToTwips(pos().y(), win::logicalDpi(this)); }
+int DialogWindow::twipsClientWidth() const { return win::pixelsToTwips(width(), win::logicalDpi(this)); }
+int DialogWindow::twipsClientHeight() const { return win::pixelsToTwips(height(), win::logicalDpi(this)); }
+
+void DialogWindow::moveTwips(int left, int top) {
+    const int dpi = win::logicalDpi(this);
+    move(win::twipsToPixels(left, dpi), win::twipsToPixels(top, dpi));
+}
+
+void DialogWindow::resizeTwips(int width, int height) {
+    const int dpi = win::logicalDpi(this);
+    resize(win::twipsToPixels(width, dpi), win::twipsToPixels(height, dpi));
+}
+
+void DialogWindow::applyFontGlobals(const QList<QWidget*>& targets) {
+    for (QWidget* w : targets)
+        if (w) w->setFont(Font_FromGlobals(w->font()));
+}
+
+void DialogWindow::dockPanels() {
+    const int w = twipsClientWidth();
+    const int h = twipsClientHeight();
+    win::dockClient(def_, built_, w, h);
+    if (!bottomPanel_ || w <= 0 || h <= 0) return;
+    QWidget* panel = control<QWidget>(bottomPanel_);
+    const int panelHeight = win::twipsGeometry(panel).height();
+    win::setTwipsGeometry(panel, QRect(0, h - panelHeight, w, panelHeight));
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) activate();
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    resizeClient(twipsClientWidth(), twipsClientHeight());
+    dockPanels();
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    closeRequested_ = true;
+    event->accept();
+}
+
+void DialogWindow::reject() {
+    if (cancelButton_ && cancelButton_->isEnabled()) cancelButton_->click();
+}

@@ -1,0 +1,45 @@
+// The make-directory dialog frmMkdir: makes one directory under the main window's output
+// directory and moves the main window's output browser to it. The window keeps the
+// height it had when it was created; only its width changes.
+#pragma once
+
+#include <QString>
+
+#include "ui/dialogs/dialog_window.h"
+
+class FrmMain;
+class QLabel;
+class QLineEdit;
+
+class FrmMkdir : public DialogWindow {
+    Q_OBJECT
+public:
+    FrmMkdir(FrmMain& main, QWidget* parent);
+    ~FrmMkdir() override;  // writes Mkdir_Left, Mkdir_Top, Mkdir_Width
+
+    QString parentDir() const { return Parent_Dir; }
+    int loadHeight() const { return Load_Height; }
+
+    QLineEdit* tbxMkdir() const;
+    QLabel* lblMkdirGenDir() const;
+    QPushButton* btnOk() const;
+    QPushButton* btnCancel() const;
+
+    // The name rules; shows the refusal itself.
+    bool Name_Check(const QString& name);
+
+    void tbxMkdir_Change();
+    void btnOk_Click();
+    void btnCancel_Click();
+
+protected:
+    void activate() override;
+    void resizeClient(int width, int height) override;
+
+private:
+    void Font_Apply();
+
+    FrmMain& main_;
+    QString Parent_Dir;
+    int Load_Height = 0;  // twips
+};
