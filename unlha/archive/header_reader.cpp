@@ -227,19 +227,21 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
         for (char& c : file) if (c == '\\') c = '/';
         for (char& c : dir) if (c == '\\') c = '/';
     }
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    std::string path = dir.empty() ? file : file.empty() ? dir : dir + "/" + file;
+    // A link is "name|target", its target's '/' possibly in the directory header.
     if (e.method == Method::Lhd) {
-        std::size_t bar = file.find('|');
+        std::size_t bar = path.find('|');
         if (bar != std::string::npos) {
             e.isSymlink = true;
-            e.linkTarget = file.substr(bar + 1);
-            file.resize(bar);
+            e.linkTarget = path.substr(bar + 1);
+            path.resize(bar);
         } else {
             e.isDirectory = true;
         }
     }
-    while (!dir.empty() && dir.back() == '/') dir.pop_back();
-    while (!file.empty() && file.back() == '/') file.pop_back();
-    e.name = dir.empty() ? file : file.empty() ? dir : dir + "/" + file;
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    e.name = path;
     if (e.name.empty()) damaged("entry without a name");
 }
 

@@ -83,14 +83,21 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
 
     // Directories keep their whole path in the directory header; files and links split
     // it into directory and last name.
+    // A link is stored as the path "name|target", split at its last '/' like any other
+    // path: lhasa turns a '/' inside the file-name header into '_'.
     std::string dir, file;
     if (e.isDirectory) {
         dir = e.name;
     } else {
-        std::size_t slash = e.name.rfind('/');
-        if (slash != std::string::npos) dir = e.name.substr(0, slash);
-        file = slash == std::string::npos ? e.name : e.name.substr(slash + 1);
-        if (e.isSymlink) file += "|" + e.linkTarget;
+        std::string path = e.name;
+        if (e.isSymlink) {
+            std::string target = e.linkTarget;
+            while (target.size() > 1 && target.back() == '/') target.pop_back();
+            path += "|" + target;
+        }
+        std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) dir = path.substr(0, slash);
+        file = slash == std::string::npos ? path : path.substr(slash + 1);
     }
     std::string dir8, dir16;
     if (!dir.empty()) {

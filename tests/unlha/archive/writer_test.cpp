@@ -1,0 +1,165 @@
+// The writer's own guarantees: identical bytes for any thread count, bounded spools,
+// progress on the calling thread, clear errors for unreadable sources, unsafe names,
+// files too large for the format and destinations that cannot be written.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/archive_support.h"
+#include "unlha/archive/archive_error.h"
+#include "unlha/archive/archive_reader.h"
+#include "unlha/archive/extract.h"
+
+using namespace archive_test;
+using unlha::ArchiveError;
+using unlha::ErrorKind;
+using unlha::Method;
+
+namespace {
+
+ErrorKind writeErrorKind(const std::vector<unlha::WriteItem>& items, const fs::path& out,
+                         const unlha::WriteOptions& options = {}) {
+    try {
+        unlha::writeArchive(out, items, options);
+    } catch (const ArchiveError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no ArchiveError";
+    return ErrorKind::Io;
+}
+
+// Many files of mixed kinds, one whose compressed form is larger than a spool holds in memory.
+void makeBusyTree(const fs::path& root) {
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "f" + std::to_string(i) + ".dat";
+        if (i % 3 == 0) writeFile(root / name, makeText(1000 + 7919 * i, i));
+        else if (i % 3 == 1) writeFile(root / "sub" / name, makeRandom(100 + 331 * i, i));
+        else writeFile(root / "sub/deep" / name, std::string(i * 50, 'a') + makeText(i * 400, i));
+    }
+    std::string wide = makeRandom(6 << 20, 99);
+    for (char& c : wide) c &= 0x7F;  // compresses to about 7/8: several MiB of output
+    writeFile(root / "wide.bin", wide);
+}
+
+TEST(Writer, ArchiveIsByteIdenticalForAnyThreadCount) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    std::vector<std::vector<std::uint8_t>> archives;
+    for (unsigned threads : {1u, 3u, 8u}) {
+        fs::path a = tmp / ("t" + std::to_string(threads) + ".lzh");
+        writeTree(tmp / "src", a, writeOptions(Method::Lh5, unlha::kDefaultLevel, threads));
+        archives.push_back(readBytes(a));
+    }
+    EXPECT_EQ(archives[0], archives[1]);
+    EXPECT_EQ(archives[0], archives[2]);
+    RunResult t = run("bsdtar -xOf " + quote(tmp / "t8.lzh") + " >/dev/null");
+    EXPECT_EQ(t.status, 0) << t.output;
+    unlha::ArchiveReader reader(tmp / "t8.lzh");
+    for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, tmp / "out", true);
+    EXPECT_EQ(differences(snapshot(tmp / "src"), snapshot(tmp / "out")), "");
+}
+
+TEST(Writer, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    fs::create_directories(tmp / "dest");
+    writeTree(tmp / "src", tmp / "dest/a.lzh", writeOptions(Method::Lh5, unlha::kDefaultLevel, 2));
+    std::vector<std::string> left;
+    for (const auto& d : fs::directory_iterator(tmp / "dest")) left.push_back(d.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"a.lzh"});
+}
+
+TEST(Writer, ReportsProgressOnTheCallingThreadEndingAtEachSize) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> last;
+    bool otherThread = false;
+    auto caller = std::this_thread::get_id();
+    unlha::WriteOptions options = writeOptions(Method::Lh5, unlha::kDefaultLevel, 4);
+    options.progress = [&](const std::string& name, std::uint64_t done, std::uint64_t total) {
+        otherThread |= std::this_thread::get_id() != caller;
+        last[name] = {done, total};
+    };
+    writeTree(tmp / "src", tmp / "a.lzh", options);
+    EXPECT_FALSE(otherThread);
+    EXPECT_EQ(last.at("wide.bin"), std::make_pair(std::uint64_t{6 << 20}, std::uint64_t{6 << 20}));
+    EXPECT_EQ(last.size(), itemsFor(tmp / "src").size());
+}
+
+TEST(Writer, MissingOrNonRegularSourceIsSourceRead) {
+    TempDir tmp;
+    writeFile(tmp / "ok.txt", makeText(5000));
+    fs::create_directories(tmp / "adir");
+    const std::vector<std::vector<unlha::WriteItem>> cases = {
+        {unlha::FileItem{tmp / "ok.txt", "ok.txt"}, unlha::FileItem{tmp / "vanished.txt", "vanished.txt"}},
+        {unlha::FileItem{tmp / "adir", "adir"}},
+        {unlha::DirItem{tmp / "vanished", "vanished"}},
+        {unlha::LinkItem{tmp / "ok.txt", "ok.txt"}},
+    };
+    for (const auto& items : cases) EXPECT_EQ(writeErrorKind(items, tmp / "a.lzh"), ErrorKind::SourceRead);
+}
+
+TEST(Writer, UnstorableNamesAreRefused) {
+    TempDir tmp;
+    writeFile(tmp / "f", "data");
+    fs::create_directories(tmp / "d");
+    const std::vector<std::string> names = {"../f", "a/../f", "/abs", "a//f", "./f", "", "bad\xFFutf8", std::string("nul\0x", 5)};
+    for (const std::string& name : names)
+        EXPECT_EQ(writeErrorKind({unlha::FileItem{tmp / "f", name}}, tmp / "a.lzh"), ErrorKind::UnsafeName) << name;
+    // Readers take "|" in a directory entry for a link: "d|/etc" would come back as one.
+    EXPECT_EQ(writeErrorKind({unlha::DirItem{tmp / "d", "d|/etc"}}, tmp / "a.lzh"), ErrorKind::UnsafeName);
+}
+
+TEST(Writer, FileOf4GiBIsRefusedAsTooLarge) {
+    TempDir tmp;
+    fs::path big = tmp / "sparse.bin";
+    writeFile(big, "");
+    fs::resize_file(big, std::uint64_t{4} << 30);
+    EXPECT_EQ(writeErrorKind({unlha::FileItem{big, "sparse.bin"}}, tmp / "a.lzh"), ErrorKind::TooLarge);
+}
+
+TEST(Writer, CopiedEntriesKeepTheirPackedBytes) {
+    TempDir tmp;
+    makeSampleTree(tmp / "src");
+    writeTree(tmp / "src", tmp / "a.lzh", writeOptions(Method::Lh7));
+    unlha::ArchiveReader first(tmp / "a.lzh");
+    std::vector<unlha::WriteItem> items;
+    for (const unlha::Entry& e : first.entries()) items.push_back(unlha::CopyItem{&first, e});
+    unlha::writeArchive(tmp / "b.lzh", items, writeOptions(Method::Lh5));
+    EXPECT_EQ(readBytes(tmp / "a.lzh"), readBytes(tmp / "b.lzh"));
+}
+
+// Real destinations that fail: a read-only mount and a full one (needs root for mount).
+class WriterDestination : public testing::Test {
+protected:
+    void mountTmpfs(const std::string& options) {
+        fs::create_directories(mnt_);
+        if (::mount("tmpfs", mnt_.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) ::umount(mnt_.c_str());
+    }
+    TempDir tmp_;
+    fs::path mnt_ = tmp_ / "mnt";
+    bool mounted_ = false;
+};
+
+TEST_F(WriterDestination, FullDiskIsNoSpace) {
+    mountTmpfs("size=256k");
+    writeFile(tmp_ / "random.bin", makeRandom(1 << 20));
+    EXPECT_EQ(writeErrorKind({unlha::FileItem{tmp_ / "random.bin", "random.bin"}}, mnt_ / "a.lzh"), ErrorKind::NoSpace);
+}
+
+TEST_F(WriterDestination, ReadOnlyMountIsReadOnly) {
+    mountTmpfs("size=1m");
+    if (::mount(nullptr, mnt_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) GTEST_SKIP() << "cannot remount";
+    writeFile(tmp_ / "f.txt", "text");
+    EXPECT_EQ(writeErrorKind({unlha::FileItem{tmp_ / "f.txt", "f.txt"}}, mnt_ / "a.lzh"), ErrorKind::ReadOnly);
+}
+
+}  // namespace
