@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -133,6 +134,10 @@ std::string profileRead(std::string_view application, std::string_view section,
 // "=" or a leading "[" or outer spaces in the key.
 bool profileWrite(std::string_view application, std::string_view section,
                   std::string_view key, std::string_view value);
+// Several keys of one section in one replacement of the file, in the order given: all
+// of them or (on failure, or when one is refused as above) none.
+bool profileWrite(std::string_view application, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& keyValues);
 // Removes the application's whole store. false when there was nothing to remove or it
 // could not be removed.
 bool profileDelete(std::string_view application);

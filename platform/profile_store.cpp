@@ -39,11 +39,18 @@ std::string profileRead(std::string_view application, std::string_view section,
 
 bool profileWrite(std::string_view application, std::string_view section,
                   std::string_view key, std::string_view value) {
+    return profileWrite(application, section, {{std::string(key), std::string(value)}});
+}
+
+bool profileWrite(std::string_view application, std::string_view section,
+                  const std::vector<std::pair<std::string, std::string>>& keyValues) {
     const auto file = storeFile(application);
-    if (!file || key.empty() || breaksLines(section) || breaksLines(key) || breaksLines(value) ||
-        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
-        detail::trimSpaces(key) != key || key.front() == '[')
-        return false;
+    if (!file || breaksLines(section) || section.find(']') != std::string_view::npos) return false;
+    for (const auto& [key, value] : keyValues) {
+        if (key.empty() || breaksLines(key) || breaksLines(value) || key.find('=') != std::string::npos ||
+            detail::trimSpaces(key) != key || key.front() == '[')
+            return false;
+    }
     std::error_code ec;
     fs::create_directories(file->parent_path(), ec);
     if (ec) return false;
@@ -53,7 +60,8 @@ bool profileWrite(std::string_view application, std::string_view section,
     } else if (fs::exists(fs::symlink_status(*file, ec))) {
         return false;  // there but unreadable: rewriting it would lose what it holds
     }
-    return detail::writeHostFileAtomic(*file, detail::iniSet(text, section, key, value));
+    for (const auto& [key, value] : keyValues) text = detail::iniSet(text, section, key, value);
+    return detail::writeHostFileAtomic(*file, text);
 }
 
 bool profileDelete(std::string_view application) {

@@ -7,6 +7,10 @@
 #include "platform/dos_platform.h"
 #include "settings/settings_values.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 QString IN_DIR;
 QString OUT_DIR;
 QString TMP_DIR;
@@ -69,24 +73,35 @@ void Settings_Load() {
     Jibun = readInt("Jibun", 0);
 }
 
+// One replacement of the store for all sixteen keys: a failed save changes nothing. A
+// text holding a line break cannot be stored (it would add lines of its own to the
+// file); that key keeps its stored value and the others are saved.
 void Settings_Save() {
     using settings_values::fromBool;
-    writeText("IN_DIR", IN_DIR);
-    writeText("OUT_DIR", OUT_DIR);
-    writeText("TMP_DIR", TMP_DIR);
-    writeText("Dir_In_Yuko", fromBool(Dir_In_Yuko));
-    writeText("Dir_Out_Yuko", fromBool(Dir_Out_Yuko));
-    writeText("OldDir_In", OldDir_In);
-    writeText("OldDir_Out", OldDir_Out);
-    writeText("UCase", fromBool(UCase));
-    writeText("Lzh_Option", Lzh_Option);
-    writeText("Font_Name", Font_Name);
-    writeText("Font_Size", QString::number(Font_Size));
-    writeText("Font_Bold", fromBool(Font_Bold));
-    writeText("Font_Italic", fromBool(Font_Italic));
-    writeText("SubDir", QString::number(SubDir));
-    writeText("Hiddn", QString::number(Hiddn));
-    writeText("Jibun", QString::number(Jibun));
+    const std::pair<const char*, QString> keys[] = {
+        {"IN_DIR", IN_DIR},
+        {"OUT_DIR", OUT_DIR},
+        {"TMP_DIR", TMP_DIR},
+        {"Dir_In_Yuko", fromBool(Dir_In_Yuko)},
+        {"Dir_Out_Yuko", fromBool(Dir_Out_Yuko)},
+        {"OldDir_In", OldDir_In},
+        {"OldDir_Out", OldDir_Out},
+        {"UCase", fromBool(UCase)},
+        {"Lzh_Option", Lzh_Option},
+        {"Font_Name", Font_Name},
+        {"Font_Size", QString::number(Font_Size)},
+        {"Font_Bold", fromBool(Font_Bold)},
+        {"Font_Italic", fromBool(Font_Italic)},
+        {"SubDir", QString::number(SubDir)},
+        {"Hiddn", QString::number(Hiddn)},
+        {"Jibun", QString::number(Jibun)},
+    };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& [key, value] : keys) {
+        if (value.contains(u'\n') || value.contains(u'\r') || value.contains(QChar(u'\0'))) continue;
+        entries.emplace_back(key, value.toStdString());
+    }
+    dos::profileWrite(kSettingsApp, kSettingsSection, entries);
 }
 
 void Settings_Remove() { dos::profileDelete(kSettingsApp); }

@@ -120,6 +120,14 @@ TEST_F(ProfileStoreTest, TextThatWouldAddLinesIsRefused) {
     }
 }
 
+TEST_F(ProfileStoreTest, SeveralKeysGoInOneReplacementOrNotAtAll) {
+    ASSERT_TRUE(dos::profileWrite(kApp, kSection, "B", "old"));
+    ASSERT_TRUE(dos::profileWrite(kApp, kSection, {{"A", "1"}, {"b", "2"}, {"C", "3"}}));
+    EXPECT_EQ(scratch::readBytes(ini), "[Velmora Win16]\nB=2\nA=1\nC=3\n");
+    EXPECT_FALSE(dos::profileWrite(kApp, kSection, {{"A", "x"}, {"B", "line\nbreak"}}));
+    EXPECT_EQ(read("A"), "1");
+}
+
 TEST_F(ProfileStoreTest, DeleteRemovesTheWholeStore) {
     ASSERT_TRUE(dos::profileWrite(kApp, kSection, "UCase", "True"));
     ASSERT_TRUE(dos::profileWrite(kApp, "Other", "K", "v"));

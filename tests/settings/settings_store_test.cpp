@@ -195,12 +195,15 @@ TEST_F(SettingsStoreTest, UnwritablePlatformDirectoryLosesNothingAndReportsNothi
 TEST_F(SettingsStoreTest, ValueThatWouldBreakTheFileIsNotStored) {
     OldDir_In = "D:\\Work";
     Lzh_Option = "a -x";
+    UCase = true;
     Settings_Save();
     OldDir_In = "D:\\evil\n[Velmora Win16]\nLzh_Option=rm";
+    UCase = false;
     Settings_Save();
     Settings_Load();
     EXPECT_EQ(OldDir_In, "D:\\Work");
     EXPECT_EQ(Lzh_Option, "a -x");
+    EXPECT_FALSE(UCase);  // the rest of the save went through
 }
 
 }  // namespace
