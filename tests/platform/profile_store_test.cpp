@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 
 namespace {
@@ -145,15 +146,24 @@ TEST_F(ProfileStoreTest, FileWhereThePlatformDirectoryShouldBe) {
 }
 
 TEST_F(ProfileStoreTest, ReadOnlyPlatformDirectoryKeepsTheExistingStore) {
-    scratch::Tmpfs mount(dir, "size=1m");
-    if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    // Root writes through permission bits, so it gets a read-only file system instead.
+    const bool asRoot = ::geteuid() == 0;
+    std::optional<scratch::Tmpfs> mount;
+    if (asRoot) {
+        mount.emplace(dir, "size=1m");
+        if (!mount->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
     ASSERT_TRUE(dos::profileWrite(kApp, kSection, "UCase", "True"));
     const std::string before = scratch::readBytes(ini);
-    ASSERT_TRUE(mount.remountReadOnly());
+    if (asRoot)
+        ASSERT_TRUE(mount->remountReadOnly());
+    else
+        fs::permissions(dir, fs::perms(0555));
     EXPECT_FALSE(dos::profileWrite(kApp, kSection, "UCase", "False"));
     EXPECT_FALSE(dos::profileDelete(kApp));
     EXPECT_EQ(scratch::readBytes(ini), before);
     EXPECT_EQ(read("UCase"), "True");
+    if (!asRoot) fs::permissions(dir, fs::perms(0755));
 }
 
 TEST_F(ProfileStoreTest, FullDiskKeepsTheExistingStore) {
