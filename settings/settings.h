@@ -33,6 +33,10 @@ extern qint16 Unlha_Version;
 extern QString Unlha_Output;
 extern QString List_File;
 
+// Booleans are stored "True"/"False" and read ignoring case (a number reads as 0 false,
+// anything else true); a value that does not convert, or an Integer outside 16 bits,
+// reads as the key's default. Save writes all sixteen keys in one atomic replacement;
+// nothing here reports a failure.
 void Settings_Load();
 void Settings_Save();
 void Settings_Remove();
