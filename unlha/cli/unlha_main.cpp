@@ -55,6 +55,10 @@ int main(int argc, char** argv)
     std::string text = result.text;
     if (!text.empty() && !text.ends_with('\n'))
         text += '\n';
-    std::fputs(text.c_str(), result.code == unlha::library::ResultCode::Ok ? stdout : stderr);
-    return result.code == unlha::library::ResultCode::Ok ? 0 : 1;
+    if (result.code == unlha::library::ResultCode::Ok) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    std::fputs(("unlha: " + text).c_str(), stderr);
+    return 1;
 }

@@ -11,7 +11,7 @@ namespace {
 
 CommandResult failed(ResultCode code, const std::string& message)
 {
-    return {code, codeText(code) + " " + std::string(resultMeaning(code)) + ": " + message};
+    return {code, message + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
 }
 
 }  // namespace

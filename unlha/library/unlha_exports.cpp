@@ -64,7 +64,7 @@ extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned lo
         copyOut(result.text, output, size);
         return static_cast<int>(result.code);
     } catch (...) {
-        copyOut("0x8015 out of memory", output, size);
+        copyOut("out of memory (0x8015: out of memory)", output, size);
         return static_cast<int>(ResultCode::OutOfMemory);
     }
 }
