@@ -1,0 +1,119 @@
+// Extraction never leaves the target directory, whatever the archive says, and never
+// replaces a good file with a damaged one.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/archive_support.h"
+#include "support/crafted_archive.h"
+#include "unlha/archive/archive_error.h"
+#include "unlha/archive/archive_reader.h"
+#include "unlha/archive/extract.h"
+
+using namespace archive_test;
+using unlha::ArchiveError;
+using unlha::ErrorKind;
+
+namespace {
+
+class Extract : public testing::Test {
+protected:
+    // Extracts every entry; returns the error kinds in order (none for success).
+    std::vector<std::string> extractAll(const std::string& archive, bool withPaths = true) {
+        writeFile(tmp_ / "a.lzh", archive + std::string(1, '\0'));
+        unlha::ArchiveReader r(tmp_ / "a.lzh");
+        std::vector<std::string> results;
+        for (const unlha::Entry& e : r.entries()) {
+            try {
+                unlha::extractEntry(r, e, out_, withPaths);
+                results.push_back("ok");
+            } catch (const ArchiveError& x) {
+                results.push_back(x.kind() == ErrorKind::UnsafeName ? "unsafe" : x.kind() == ErrorKind::Crc ? "crc" : "other");
+            }
+        }
+        return results;
+    }
+    // Everything below tmp_ except the archive and the target: must stay empty.
+    std::vector<std::string> outside() const {
+        std::vector<std::string> found;
+        for (const auto& d : fs::recursive_directory_iterator(tmp_.path())) {
+            std::string rel = d.path().lexically_relative(tmp_.path()).string();
+            if (rel != "a.lzh" && rel != "out" && !rel.starts_with("out/") && rel != "victim") found.push_back(rel);
+        }
+        return found;
+    }
+    TempDir tmp_;
+    fs::path out_ = tmp_ / "out";
+};
+
+struct HostileCase {
+    const char* what;
+    std::string archive;
+};
+
+TEST_F(Extract, HostileNamesAreRefusedAndWriteNothing) {
+    const std::vector<HostileCase> cases = {
+        {"parent directory", level2({{0x01, "evil"}, {0x02, "..\xFF"}}, "x")},
+        {"parent inside a path", level2({{0x01, "evil"}, {0x02, "a\xFF..\xFF..\xFF"}}, "x")},
+        {"parent through '/' in the file name", level2({{0x01, "a/../../evil"}}, "x")},
+        {"absolute directory", level2({{0x01, "evil"}, {0x02, "\xFF" "tmp\xFF"}}, "x")},
+        {"absolute level-0 path", level01(0, "\\tmp\\evil", "x")},
+        {"level-0 parent", level01(0, "..\\evil", "x")},
+        {"NUL in the name", level2({{0x01, std::string("ev\0il", 5)}}, "x")},
+        {"UTF-16 parent", level2({{0x01, "fine"}, {0x44, std::string("e\0v\0", 4)}, {0x45, std::string(".\0.\0\xFF\xFF", 6)}}, "x")},
+    };
+    for (const HostileCase& c : cases) {
+        EXPECT_EQ(extractAll(c.archive), std::vector<std::string>{"unsafe"}) << c.what;
+        EXPECT_EQ(outside(), std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST_F(Extract, ALinkFromTheArchiveCannotRedirectALaterEntry) {
+    fs::create_directories(tmp_ / "victim");
+    std::string link = level2({{0x01, "a|" + (tmp_ / "victim").string()}, {0x50, le16(0120777)}}, "", "-lhd-");
+    std::string through = level2({{0x01, "evil.txt"}, {0x02, "a\xFF"}}, "payload");
+    EXPECT_EQ(extractAll(link + through), (std::vector<std::string>{"ok", "unsafe"}));
+    EXPECT_TRUE(fs::is_symlink(out_ / "a"));
+    EXPECT_TRUE(fs::is_empty(tmp_ / "victim"));
+}
+
+TEST_F(Extract, AFileDoesNotWriteThroughAnExistingLink) {
+    fs::create_directories(out_);
+    writeFile(tmp_ / "victim", "precious");
+    fs::create_symlink(tmp_ / "victim", out_ / "f.txt");
+    EXPECT_EQ(extractAll(level2({{0x01, "f.txt"}}, "new")), std::vector<std::string>{"ok"});
+    EXPECT_EQ(readFile(tmp_ / "victim"), "precious");
+    EXPECT_FALSE(fs::is_symlink(out_ / "f.txt"));
+    EXPECT_EQ(readFile(out_ / "f.txt"), "new");
+}
+
+TEST_F(Extract, DamagedDataLeavesTheExistingFileAndNoTemporary) {
+    writeFile(out_ / "f.txt", "old contents");
+    std::string bad = level2({{0x01, "f.txt"}}, "new contents");
+    bad.back() ^= 1;
+    EXPECT_EQ(extractAll(bad), std::vector<std::string>{"crc"});
+    EXPECT_EQ(readFile(out_ / "f.txt"), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
+}
+
+TEST_F(Extract, WithoutPathsOnlyTheLastNameIsUsed) {
+    std::string a = level2({{0x01, "f.txt"}, {0x02, "dir\xFFsub\xFF"}}, "one");
+    std::string d = level2({{0x02, "dir\xFF" "empty\xFF"}}, "", "-lhd-");
+    EXPECT_EQ(extractAll(a + d, false), (std::vector<std::string>{"ok", "ok"}));
+    EXPECT_EQ(snapshot(out_, false), (Snapshot{{"f.txt", "f:one"}}));
+}
+
+TEST_F(Extract, ModeAndTimeAreRestored) {
+    std::string f = level2({{0x01, "f.sh"}, {0x50, le16(0100750)}}, "#!/bin/sh\n");
+    std::string d = level2({{0x02, "d\xFF"}, {0x50, le16(040700)}}, "", "-lhd-");
+    EXPECT_EQ(extractAll(f + d), (std::vector<std::string>{"ok", "ok"}));
+    struct stat st;
+    ASSERT_EQ(::stat((out_ / "f.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    ASSERT_EQ(::stat((out_ / "d").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+}  // namespace
