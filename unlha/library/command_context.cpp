@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
 {
     struct stat st;
-    if (::lstat(ctx.archiveHost.c_str(), &st) != 0) {
+    if (::stat(ctx.archiveHost.c_str(), &st) != 0) {
         if (mustExist)
             throw CommandFailure(ResultCode::ArchiveNotFound, "archive not found: " + ctx.archiveDos);
         return nullptr;
@@ -23,6 +23,8 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     if (S_ISDIR(st.st_mode))
         throw CommandFailure(mustExist ? ResultCode::ArchiveNotFound : ResultCode::CannotCreateArchive,
                              ctx.archiveDos + " is a directory");
+    if (!S_ISREG(st.st_mode))  // a pipe or device would block or never end
+        throw CommandFailure(ResultCode::ArchiveDamaged, ctx.archiveDos + " is not an LZH archive");
     try {
         return std::make_unique<ArchiveReader>(ctx.archiveHost);
     } catch (const ArchiveError& e) {

@@ -1,0 +1,166 @@
+// The C functions of UNLHA.DLL, loaded with dlopen as the tool loads them: what the
+// shared object exports, the version, the output buffer, the busy flag across threads
+// and the progress callback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "support/unlha_harness.h"
+
+using namespace unlha_test;
+
+namespace {
+
+bool isUtf8Prefix(const std::string& part, const std::string& whole)
+{
+    if (whole.compare(0, part.size(), part) != 0)
+        return false;
+    return part.size() == whole.size() || (static_cast<unsigned char>(whole[part.size()]) & 0xC0) != 0x80;
+}
+
+class DllInterface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        src = t / "src";
+        writeFile(src / "one.txt", sampleText(200000, 1));
+        writeFile(src / "two.txt", sampleText(300000, 2));
+        writeFile(src / "SUB" / "three.bin", randomBytes(100000, 3));
+    }
+    void TearDown() override { dll().setProgressCallback(nullptr, nullptr); }
+
+    std::string archiveDos(const std::string& name) const
+    {
+        std::string s = "C:" + (t / name).string();
+        std::replace(s.begin(), s.end(), '/', '\\');
+        return s;
+    }
+
+    TempTree t;
+    fs::path src;
+};
+
+TEST_F(DllInterface, ExportsOnlyTheCFunctions)
+{
+    const RunResult r = run({"nm", "-D", "--defined-only", VELMORA_SYSTEM_DIR "/UNLHA.DLL"}, t.root());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::set<std::string> names;
+    std::istringstream in(r.out);
+    for (std::string addr, type, name; in >> addr >> type >> name;)
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"Unlha", "UnLhaGetRunning", "UnLhaGetVersion", "UnLhaSetBackGroundMode",
+                                            "UnLhaSetProgressCallback"}));
+}
+
+TEST_F(DllInterface, VersionAndBackGroundMode)
+{
+    EXPECT_EQ(dll().getVersion(), 100);
+    EXPECT_NE(dll().setBackGroundMode(1), 0);
+    EXPECT_NE(dll().setBackGroundMode(0), 0);
+    EXPECT_EQ(dll().getRunning(), 0);
+}
+
+TEST_F(DllInterface, OutputBufferIsNeverOverrun)
+{
+    const std::string command = "a " + archiveDos("X.LZH") + " 日本語*";
+    std::vector<char> big(4096, '\0');
+    EXPECT_EQ(dll().unlha(command.c_str(), big.data(), big.size()), 0x8007);
+    const std::string full = big.data();
+    ASSERT_NE(full.find("日本語"), std::string::npos) << full;
+
+    char untouched[4] = {'Z', 'Z', 'Z', 'Z'};
+    EXPECT_EQ(dll().unlha(command.c_str(), untouched, 0), 0x8007);
+    EXPECT_EQ(std::string(untouched, 4), "ZZZZ") << "size 0 writes nothing";
+    EXPECT_EQ(dll().unlha(command.c_str(), nullptr, 0), 0x8007);
+
+    for (std::size_t size = 1; size < full.size() + 3; ++size) {
+        std::vector<char> buf(size + 8, 'Z');
+        ASSERT_EQ(dll().unlha(command.c_str(), buf.data(), static_cast<unsigned long>(size)), 0x8007);
+        const std::string got = buf.data();
+        EXPECT_LT(got.size(), size);
+        EXPECT_TRUE(isUtf8Prefix(got, full)) << size << ": " << got;
+        EXPECT_GE(got.size() + 4, std::min(size - 1, full.size())) << "cut only at a character boundary";
+        for (std::size_t k = size; k < buf.size(); ++k)
+            ASSERT_EQ(buf[k], 'Z') << "written past the size at " << k << " (size " << size << ")";
+    }
+    EXPECT_EQ(dll().unlha(nullptr, big.data(), big.size()), 0x800A);
+}
+
+TEST_F(DllInterface, RunningWhileACallRunsInAnotherThread)
+{
+    std::promise<void> inside, checked;
+    auto checkedFuture = checked.get_future().share();
+    struct Ctx { std::promise<void>* inside; std::shared_future<void> checked; std::atomic<bool> first{true}; } ctx{&inside, checkedFuture};
+    dll().setProgressCallback(
+        [](void* user, const char*, unsigned long long, unsigned long long) {
+            auto* c = static_cast<Ctx*>(user);
+            if (c->first.exchange(false)) {
+                c->inside->set_value();
+                c->checked.wait();
+            }
+        },
+        &ctx);
+    fs::current_path(src);
+    const std::string command = "a -xr " + archiveDos("R.LZH") + " *.*";
+    std::thread worker([&] { EXPECT_EQ(dll().unlha(command.c_str(), nullptr, 0), 0); });
+    inside.get_future().wait();
+    EXPECT_NE(dll().getRunning(), 0);
+    checked.set_value();
+    worker.join();
+    EXPECT_EQ(dll().getRunning(), 0);
+    EXPECT_TRUE(fs::exists(t / "R.LZH"));
+}
+
+TEST_F(DllInterface, CallsFromSeveralThreadsAllSucceed)
+{
+    fs::current_path(src);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            const std::string command = "a -xr " + archiveDos("P" + std::to_string(i) + ".LZH") + " *.*";
+            if (dll().unlha(command.c_str(), nullptr, 0) != 0)
+                ++failures;
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(readFile(t / ("P" + std::to_string(i) + ".LZH")), readFile(t / "P0.LZH"));
+}
+
+TEST_F(DllInterface, ProgressReportsTheWholeCall)
+{
+    struct Seen { std::vector<std::pair<unsigned long long, unsigned long long>> steps; std::set<std::string> names; } seen;
+    dll().setProgressCallback(
+        [](void* user, const char* name, unsigned long long done, unsigned long long total) {
+            auto* s = static_cast<Seen*>(user);
+            s->steps.emplace_back(done, total);
+            s->names.insert(name);
+        },
+        &seen);
+    ASSERT_EQ(callUnlha("a -xr " + archiveDos("G.LZH") + " *.*", src), 0);
+    ASSERT_FALSE(seen.steps.empty());
+    const unsigned long long total = 600000;
+    for (std::size_t i = 0; i < seen.steps.size(); ++i) {
+        EXPECT_EQ(seen.steps[i].second, total);
+        EXPECT_LE(seen.steps[i].first, total);
+        if (i) {
+            EXPECT_GE(seen.steps[i].first, seen.steps[i - 1].first);
+        }
+    }
+    EXPECT_EQ(seen.steps.back().first, total);
+    EXPECT_TRUE(seen.names.count("SUB/three.bin")) << "names as stored";
+
+    dll().setProgressCallback(nullptr, nullptr);
+    seen.steps.clear();
+    ASSERT_EQ(callUnlha("a -xr " + archiveDos("H.LZH") + " *.*", src), 0);
+    EXPECT_TRUE(seen.steps.empty());
+}
+
+}  // namespace
