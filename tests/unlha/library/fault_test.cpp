@@ -1,0 +1,203 @@
+// Real faults while an archive is written: a full disk, a read-only destination, a work
+// directory on another file system, a source file that vanishes, a damaged archive and
+// the process killed half-way. In every failure the old archive stays as it was and no
+// temporary file is left anywhere.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/unlha_harness.h"
+
+using namespace unlha_test;
+
+extern char** environ;
+
+namespace {
+
+std::string dosOf(const fs::path& p)
+{
+    std::string s = "C:" + p.string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        src = t / "src";
+        writeFile(src / "small.txt", "small\n");
+    }
+
+    // Makes dir/OLD.LZH holding small.txt and returns its bytes.
+    std::string makeOldArchive(const fs::path& dir)
+    {
+        EXPECT_EQ(callUnlha("a " + dosOf(dir / "OLD.LZH") + " small.txt", src), 0);
+        return readFile(dir / "OLD.LZH");
+    }
+
+    TempTree t;
+    fs::path src;
+};
+
+#define REQUIRE_MOUNT(m)                                                                   \
+    if (!(m).mounted())                                                                    \
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount permission)"
+
+TEST_F(Faults, FullDestination)
+{
+    TmpfsMount full(t / "full", "1m");
+    REQUIRE_MOUNT(full);
+    const std::string old = makeOldArchive(t / "full");
+    writeFile(src / "big.bin", randomBytes(3 << 20, 7));
+    EXPECT_EQ(callUnlha("u -x " + dosOf(t / "full" / "OLD.LZH") + " *.*", src), 0x8005);
+    EXPECT_EQ(readFile(t / "full" / "OLD.LZH"), old);
+    EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"OLD.LZH"});
+}
+
+TEST_F(Faults, FullWorkDirectory)
+{
+    TmpfsMount work(t / "work", "1m");
+    REQUIRE_MOUNT(work);
+    fs::create_directories(t / "out");
+    const std::string old = makeOldArchive(t / "out");
+    writeFile(src / "big.bin", randomBytes(3 << 20, 7));
+    EXPECT_EQ(callUnlha("u -x -w" + dosOf(t / "work") + " " + dosOf(t / "out" / "OLD.LZH") + " *.*", src), 0x8005);
+    EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), old);
+    EXPECT_TRUE(namesIn(t / "work").empty());
+    EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
+}
+
+TEST_F(Faults, DestinationFullWhileCopyingFromAnotherFileSystem)
+{
+    TmpfsMount dest(t / "dest", "1m");
+    TmpfsMount work(t / "work", "64m");
+    REQUIRE_MOUNT(dest);
+    REQUIRE_MOUNT(work);
+    const std::string old = makeOldArchive(t / "dest");
+    writeFile(src / "big.bin", randomBytes(3 << 20, 8));
+    EXPECT_EQ(callUnlha("u -x -w" + dosOf(t / "work") + " " + dosOf(t / "dest" / "OLD.LZH") + " *.*", src), 0x8005);
+    EXPECT_EQ(readFile(t / "dest" / "OLD.LZH"), old);
+    EXPECT_EQ(namesIn(t / "dest"), std::vector<std::string>{"OLD.LZH"});
+    EXPECT_TRUE(namesIn(t / "work").empty());
+}
+
+TEST_F(Faults, WorkDirectoryOnAnotherFileSystem)
+{
+    TmpfsMount dest(t / "dest", "16m");
+    TmpfsMount work(t / "work", "16m");
+    REQUIRE_MOUNT(dest);
+    REQUIRE_MOUNT(work);
+    makeOldArchive(t / "dest");
+    writeFile(src / "more.txt", sampleText(500000, 3));
+    ASSERT_EQ(callUnlha("u -x -w" + dosOf(t / "work") + " " + dosOf(t / "dest" / "OLD.LZH") + " *.*", src), 0);
+    EXPECT_EQ(namesIn(t / "dest"), std::vector<std::string>{"OLD.LZH"});
+    EXPECT_TRUE(namesIn(t / "work").empty());
+    const auto tree = extractWithReaders(t / "dest" / "OLD.LZH", t / "check").at("lhasa");
+    EXPECT_EQ(tree.at("more.txt"), digest(sampleText(500000, 3)));
+    EXPECT_EQ(tree.at("small.txt"), "small\n");
+}
+
+TEST_F(Faults, ReadOnlyDestination)
+{
+    TmpfsMount ro(t / "ro", "4m");
+    REQUIRE_MOUNT(ro);
+    const std::string old = makeOldArchive(t / "ro");
+    ASSERT_TRUE(ro.remountReadOnly()) << "cannot remount read-only";
+    writeFile(src / "new.txt", "new\n");
+    EXPECT_EQ(callUnlha("u -x " + dosOf(t / "ro" / "OLD.LZH") + " *.*", src), 0x8006);
+    EXPECT_EQ(callUnlha("a -x " + dosOf(t / "ro" / "NEW.LZH") + " *.*", src), 0x8006);
+    EXPECT_EQ(callUnlha("d " + dosOf(t / "ro" / "OLD.LZH") + " small.txt", src), 0x8006);
+    // Through a work directory elsewhere, the failure comes when the archive is put in place.
+    EXPECT_EQ(callUnlha("u -x -w" + dosOf(t.root()) + " " + dosOf(t / "ro" / "OLD.LZH") + " *.*", src), 0x8006);
+    EXPECT_EQ(readFile(t / "ro" / "OLD.LZH"), old);
+    EXPECT_EQ(namesIn(t / "ro"), std::vector<std::string>{"OLD.LZH"});
+    fs::create_directories(t / "x");
+    EXPECT_EQ(callUnlha("x " + dosOf(t / "ro" / "OLD.LZH"), t / "x"), 0) << "reading a read-only archive works";
+}
+
+TEST_F(Faults, SourceFileVanishesDuringTheRun)
+{
+    fs::create_directories(t / "out");
+    const std::string old = makeOldArchive(t / "out");
+    writeFile(src / "a-first.bin", sampleText(4 << 20, 1));
+    writeFile(src / "z-last.txt", sampleText(100000, 2));
+    struct Ctx { fs::path victim; bool done = false; } ctx{src / "z-last.txt"};
+    dll().setProgressCallback(
+        [](void* user, const char*, unsigned long long, unsigned long long) {
+            auto* c = static_cast<Ctx*>(user);
+            if (!c->done)
+                fs::remove(c->victim);
+            c->done = true;
+        },
+        &ctx);
+    std::string out;
+    const int code = callUnlha("u -x -jt1 " + dosOf(t / "out" / "OLD.LZH") + " *.*", src, &out);
+    dll().setProgressCallback(nullptr, nullptr);
+    ASSERT_TRUE(ctx.done);
+    EXPECT_EQ(code, 0x800B) << out;
+    EXPECT_NE(out.find("z-last.txt"), std::string::npos) << out;
+    EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), old);
+    EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
+}
+
+TEST_F(Faults, DamagedArchiveIsNeverOverwritten)
+{
+    fs::create_directories(t / "out");
+    makeOldArchive(t / "out");
+    std::string damaged = readFile(t / "out" / "OLD.LZH");
+    damaged[3] ^= 0x55;  // inside the method id, covered by the header CRC
+    writeFile(t / "out" / "OLD.LZH", damaged);
+    for (const char* cmd : {"u -x ", "a -x ", "d "}) {
+        std::string out;
+        EXPECT_EQ(callUnlha(cmd + dosOf(t / "out" / "OLD.LZH") + " small.txt", src, &out), 0x800C) << cmd << out;
+        EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), damaged);
+    }
+    EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
+}
+
+// SIGKILL half-way through writing: the process gets no chance to clean up.
+TEST_F(Faults, KilledHalfWay)
+{
+    fs::create_directories(t / "out");
+    fs::create_directories(t / "work");
+    const std::string old = makeOldArchive(t / "out");
+    for (int i = 0; i < 8; ++i)
+        writeFile(src / ("part" + std::to_string(i) + ".txt"), sampleText(6 << 20, 10 + i));
+    for (const bool withWork : {false, true}) {
+        SCOPED_TRACE(withWork ? "with a work directory" : "beside the archive");
+        std::vector<std::string> args{VELMORA_BIN_DIR "/unlha", "u", "-x", "-jt1", "-jl9"};
+        if (withWork)
+            args.push_back("-w" + (t / "work").string());
+        args.push_back((t / "out" / "OLD.LZH").string());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, src.c_str());
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        int status = 0;
+        const bool stillRunning = ::waitpid(pid, &status, WNOHANG) == 0;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        if (!stillRunning)
+            GTEST_SKIP() << "the run finished before it could be killed (machine too fast for this corpus)";
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), old);
+        EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
+        EXPECT_TRUE(namesIn(t / "work").empty());
+    }
+}
+
+}  // namespace
