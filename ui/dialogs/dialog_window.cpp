@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 #include "settings/settings.h"
@@ -28,11 +28,6 @@ DialogWindow::DialogWindow(const win::WindowDef& def, const char* bottomPanel, Q
     for (const win::ControlDef& c : def.controls)
         if (c.flags & win::CancelButton) cancelButton_ = control<QPushButton>(c.name);
     dockPanels();
-
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        if (help_) help_(this, helpContext());
-    });
 }
 
 int DialogWindow::twipsLeft() const { return win::pixelsToTwips(pos().x(), win::logicalDpi(this)); }
@@ -79,6 +74,15 @@ void DialogWindow::resizeEvent(QResizeEvent* event) {
 void DialogWindow::closeEvent(QCloseEvent* event) {
     closeRequested_ = true;
     event->accept();
+}
+
+// F1 reaches the dialog from any control, none of which uses it.
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (help_) help_(this, helpContext());
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogWindow::reject() {

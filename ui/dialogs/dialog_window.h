@@ -60,6 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 public slots:
     // Esc: clicks the cancel button where the dialog has one, else nothing.
