@@ -44,6 +44,8 @@ public:
     // Code lengths the block would use, as a price table for parsing.
     BlockCodes codesFor(const BlockStats& stats) const;
 
+    const lh::StreamParams& params() const { return params_; }
+
 private:
     void writePtLengths(const std::uint8_t* lengths, int alphabet, int countBits, int special);
     void writeCLengths(const BlockCodes& codes, const std::array<std::uint16_t, lh::kNT>& tCodes);

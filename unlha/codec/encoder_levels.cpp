@@ -6,17 +6,19 @@
 
 namespace unlha {
 
+// Measured on the benchmark corpus (bench/codec): the shortest-path parse with a short
+// chain beats the lazy parse with any chain, so the upper levels all use it.
 LevelParams levelParams(int level) {
     static constexpr LevelParams kLevels[] = {
-        {Parse::Greedy, 4, 16, 0, 15, 16384},      // 1
-        {Parse::Greedy, 8, 32, 0, 15, 16384},      // 2
-        {Parse::Lazy, 8, 32, 8, 15, 16384},        // 3
-        {Parse::Lazy, 16, 64, 16, 15, 16384},      // 4
-        {Parse::Lazy, 32, 128, 32, 16, 16384},     // 5
-        {Parse::Lazy, 64, 128, 64, 16, 16384},     // 6
-        {Parse::Lazy, 256, 256, 128, 16, 16384},   // 7
-        {Parse::Lazy, 1024, 256, 256, 16, 16384},  // 8
-        {Parse::Optimal, 512, 256, 0, 16, 16384},  // 9
+        {Parse::Greedy, 4, 16, 0, 0, 15, 16384},    // 1
+        {Parse::Greedy, 8, 32, 0, 0, 15, 16384},    // 2
+        {Parse::Lazy, 8, 32, 8, 0, 15, 16384},      // 3
+        {Parse::Lazy, 16, 64, 16, 0, 15, 16384},    // 4
+        {Parse::Lazy, 32, 128, 32, 0, 16, 16384},   // 5
+        {Parse::Optimal, 4, 64, 0, 1, 16, 0},       // 6
+        {Parse::Optimal, 8, 128, 0, 1, 16, 0},      // 7
+        {Parse::Optimal, 16, 256, 0, 2, 16, 0},     // 8
+        {Parse::Optimal, 64, 256, 0, 3, 16, 0},     // 9
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - kMinLevel];
 }

@@ -4,7 +4,7 @@ namespace unlha {
 namespace {
 
 // A three-byte match this far back costs more than three literals.
-constexpr std::uint32_t kTooFar = 4096;
+constexpr std::uint32_t kTooFar = 2048;
 
 Match worthwhile(Match m) { return m.length == lh::kMinMatch && m.distance > kTooFar ? Match{} : m; }
 

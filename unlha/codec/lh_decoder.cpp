@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "unlha/codec/bit_reader.h"
@@ -18,13 +19,17 @@ using namespace lh;
 // last window's worth moves to the front, where matches can still reach it.
 class OutputWindow {
 public:
-    OutputWindow(std::uint32_t window, ByteWriter& out)
-        : window_(window), buffer_(window + kChunk + kMaxMatch + 8), out_(out) {}
+    // Sized for what is to come, so that many small files each touch little memory.
+    // Uninitialised: a match may only reach bytes already decoded.
+    OutputWindow(std::uint32_t window, std::uint64_t originalSize, ByteWriter& out)
+        : window_(window),
+          buffer_(new std::uint8_t[std::min<std::uint64_t>(originalSize, window + kChunk) + kMaxMatch + 8]),
+          out_(out) {}
 
     void literal(std::uint8_t c) { buffer_[pos_++] = c; }
 
     void copy(std::uint32_t distance, std::uint32_t length) {
-        std::uint8_t* dst = buffer_.data() + pos_;
+        std::uint8_t* dst = buffer_.get() + pos_;
         const std::uint8_t* src = dst - distance;
         if (distance >= 8) {
             // Whole words; the slack after the buffer's end absorbs the overshoot.
@@ -38,22 +43,22 @@ public:
     // Hands full chunks on; call after every symbol.
     void maybeFlush() {
         if (pos_ >= window_ + kChunk) {
-            out_.write(buffer_.data() + flushed_, pos_ - flushed_);
-            std::memmove(buffer_.data(), buffer_.data() + pos_ - window_, window_);
+            out_.write(buffer_.get() + flushed_, pos_ - flushed_);
+            std::memmove(buffer_.get(), buffer_.get() + pos_ - window_, window_);
             pos_ = window_;
             flushed_ = window_;
         }
     }
 
     void finish() {
-        if (pos_ > flushed_) out_.write(buffer_.data() + flushed_, pos_ - flushed_);
+        if (pos_ > flushed_) out_.write(buffer_.get() + flushed_, pos_ - flushed_);
         flushed_ = pos_;
     }
 
 private:
     static constexpr std::uint32_t kChunk = 128 * 1024;
     std::uint32_t window_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t flushed_ = 0;
     ByteWriter& out_;
@@ -147,7 +152,7 @@ void lhDecode(Method method, std::uint64_t packedSize, std::uint64_t originalSiz
     const StreamParams params = streamParams(method);
     BitReader bits(in, packedSize);
     BlockDecoder block(params, bits);
-    OutputWindow window(params.window, out);
+    OutputWindow window(params.window, originalSize, out);
 
     std::uint64_t produced = 0;
     std::uint32_t left = 0;  // symbols left in the current block

@@ -6,6 +6,7 @@
 #include "unlha/codec/lh_codec.h"
 #include "unlha/codec/lh_format.h"
 #include "unlha/codec/match_finder.h"
+#include "unlha/codec/optimal_parser.h"
 
 namespace unlha {
 
@@ -14,9 +15,14 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) 
     const LevelParams lp = levelParams(level);
     MatchFinder finder(params.window, lp.hashBits, in);
     BitWriter bits(out);
-    BlockBuilder blocks(params, bits, lp.blockSymbols);
-    parseLazy(finder, lp, blocks);
-    blocks.finish();
+    if (lp.parse == Parse::Optimal) {
+        BlockEncoder blocks(params, bits);
+        parseOptimal(finder, lp, blocks);
+    } else {
+        BlockBuilder blocks(params, bits, lp.blockSymbols);
+        parseLazy(finder, lp, blocks);
+        blocks.finish();
+    }
     bits.finish();
     return {finder.input().bytesRead(), bits.bytes(), finder.input().crc()};
 }

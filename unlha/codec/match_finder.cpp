@@ -4,15 +4,26 @@
 
 namespace unlha {
 
+namespace {
+
+// A small input needs no more hash entries than it has positions; clearing a large
+// table for each of many small files would cost more than compressing them.
+int hashBitsFor(SlidingWindow& input, int hashBits) {
+    input.ensure(SlidingWindow::kMaxLookahead);
+    if (!input.atEnd()) return hashBits;
+    return std::clamp(static_cast<int>(std::bit_width(input.lookahead())) + 1, 8, hashBits);
+}
+
+}  // namespace
+
 // Chain positions start above two windows so that 0 always lies out of reach.
 MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
-    : input_(window, in),
-      window_(window),
-      base_(2 * window),
-      hashShift_(32 - hashBits),
-      prevMask_(2 * window - 1),
-      head_(std::size_t{1} << hashBits, 0),
-      prev_(2 * window, 0) {}
+    : input_(window, in), window_(window), base_(2 * window), prevMask_(2 * window - 1) {
+    const int bits = hashBitsFor(input_, hashBits);
+    hashShift_ = 32 - bits;
+    head_.assign(std::size_t{1} << bits, 0);
+    prev_.reset(new std::uint32_t[2 * window]);
+}
 
 void MatchFinder::rebase(std::uint32_t shift) {
     base_ += shift;
@@ -21,7 +32,7 @@ void MatchFinder::rebase(std::uint32_t shift) {
     const std::uint32_t delta = base_ - 2 * window_;
     auto lower = [delta](std::uint32_t& p) { p = p > delta ? p - delta : 0; };
     std::for_each(head_.begin(), head_.end(), lower);
-    std::for_each(prev_.begin(), prev_.end(), lower);
+    std::for_each(prev_.get(), prev_.get() + 2 * window_, lower);
     base_ -= delta;
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "unlha/codec/lh_format.h"
@@ -19,6 +20,7 @@ struct Match {
 
 class MatchFinder {
 public:
+    // Reads the first part of the input; a hash table of up to 2^hashBits entries.
     MatchFinder(std::uint32_t window, int hashBits, ByteReader& in);
 
     SlidingWindow& input() { return input_; }
@@ -80,7 +82,7 @@ private:
     int hashShift_;
     std::uint32_t prevMask_;
     std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> prev_;
+    std::unique_ptr<std::uint32_t[]> prev_;  // only entries of filed positions are read
 };
 
 }  // namespace unlha

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "unlha/codec/byte_stream.h"
 
@@ -25,13 +25,14 @@ public:
     }
 
     // The buffer; at least 16 readable bytes follow end().
-    const std::uint8_t* data() const { return buffer_.data(); }
+    const std::uint8_t* data() const { return buffer_.get(); }
     std::uint32_t pos() const { return pos_; }
     std::uint32_t end() const { return end_; }
     std::uint32_t lookahead() const { return end_ - pos_; }
     void advance(std::uint32_t n) { pos_ += n; }
 
     std::uint64_t bytesRead() const { return total_; }
+    bool atEnd() const { return eof_; }
     std::uint16_t crc() const { return crc_; }
 
 private:
@@ -39,8 +40,10 @@ private:
 
     ByteReader& in_;
     std::uint32_t window_;
-    std::vector<std::uint8_t> buffer_;
-    std::uint32_t capacity_;  // usable bytes of buffer_
+    // Left uninitialised: only bytes read in (and the zeroed tail) are ever looked at,
+    // and a small file then touches only a few pages of it.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint32_t capacity_;  // usable bytes of buffer_, 16 more follow
     std::uint32_t pos_ = 0;
     std::uint32_t end_ = 0;
     bool eof_ = false;
