@@ -23,10 +23,14 @@
 namespace unlha {
 namespace {
 
-// Compressed bytes beyond this go to a temporary file; with at most kJobsPerWorker
-// finished entries waiting per worker this bounds the memory spent on spools.
-constexpr std::size_t kSpoolMemory = 4 << 20;
-constexpr unsigned kJobsPerWorker = 2;
+// Workers run ahead of the writer so that one large file does not stall the others,
+// bounded twice: by the number of entries waiting (each holds its source open) and by
+// the compressed bytes they hold in memory. Output beyond kSpoolMemory per entry goes to
+// a temporary file. Memory per worker stays near kSpoolMemory + kBufferedPerWorker.
+constexpr std::size_t kSpoolMemory = 2 << 20;
+constexpr std::uint64_t kBufferedPerWorker = 8 << 20;
+constexpr std::size_t kJobsPerWorker = 32;
+constexpr std::size_t kMaxJobsAhead = 512;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 
 [[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
@@ -99,6 +103,7 @@ public:
 
 private:
     void worker();
+    bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
     void compress(FileJob& job);
     void writeFile(FileJob& job);
     void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
@@ -115,6 +120,7 @@ private:
     std::mutex mutex_;
     std::condition_variable workAvailable_, jobFinished_;
     std::size_t nextJob_ = 0, writtenJobs_ = 0, window_ = 1;
+    std::uint64_t buffered_ = 0, bufferLimit_ = 0;  // compressed bytes held in memory by finished entries
     bool stop_ = false;
 };
 
@@ -138,7 +144,8 @@ Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& i
     }
     unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
-    window_ = std::max<std::size_t>(1, static_cast<std::size_t>(n) * kJobsPerWorker);
+    window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
+    bufferLimit_ = n * kBufferedPerWorker;
     for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
 }
 
@@ -156,9 +163,10 @@ void Writer::worker() {
         FileJob* job;
         {
             std::unique_lock lock(mutex_);
-            workAvailable_.wait(lock, [&] { return stop_ || (nextJob_ < jobs_.size() && nextJob_ < writtenJobs_ + window_); });
+            workAvailable_.wait(lock, [&] { return stop_ || nextJob_ >= jobs_.size() || mayStart(); });
             if (stop_ || nextJob_ >= jobs_.size()) return;
             job = jobs_[nextJob_++].get();
+            if (nextJob_ < jobs_.size() && mayStart()) workAvailable_.notify_one();  // pass the wake-up on
         }
         try {
             compress(*job);
@@ -169,8 +177,9 @@ void Writer::worker() {
         {
             std::lock_guard lock(mutex_);
             job->finished = true;
+            buffered_ += job->spool ? job->spool->memoryUsed() : 0;
         }
-        jobFinished_.notify_all();
+        jobFinished_.notify_one();  // only the calling thread waits on it
     }
 }
 
@@ -258,13 +267,15 @@ void Writer::run() {
                 }
             }
             if (job.error) std::rethrow_exception(job.error);
+            std::uint64_t held = job.spool ? job.spool->memoryUsed() : 0;
             writeFile(job);
             job.source = UniqueFd();
             {
                 std::lock_guard lock(mutex_);
                 writtenJobs_ = ++jobIndex;
+                buffered_ -= held;
             }
-            workAvailable_.notify_all();
+            workAvailable_.notify_one();  // one more job fits in the window
         } else if (auto d = std::get_if<DirItem>(&it)) {
             struct stat st;
             if (::stat(d->host.c_str(), &st) != 0) sourceError(d->host, "cannot stat", errno);

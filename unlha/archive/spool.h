@@ -16,6 +16,7 @@ public:
     Spool(std::filesystem::path tempDir, std::size_t memoryLimit);
     void write(const std::uint8_t* src, std::size_t n) override;
     std::uint64_t size() const { return size_; }
+    std::size_t memoryUsed() const { return mem_.capacity(); }
     // Copies everything written so far to out.
     void copyTo(ByteWriter& out);
 
