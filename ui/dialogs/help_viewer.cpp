@@ -1,6 +1,7 @@
 #include "ui/dialogs/help_viewer.h"
 
 #include "ui/dialogs/help_file.h"
+#include "ui/windows/pictures.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -42,6 +43,7 @@ HelpViewer::HelpViewer(QWidget* parent)
       contents_(new QPushButton(QStringLiteral("目次"), this)),
       back_(new QPushButton(QStringLiteral("戻る"), this)) {
     setWindowTitle(kTitle);
+    setWindowIcon(win::programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     browser_->setOpenLinks(false);
     auto* buttons = new QHBoxLayout;
