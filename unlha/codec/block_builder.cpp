@@ -1,5 +1,7 @@
 #include "unlha/codec/block_builder.h"
 
+#include "unlha/codec/block_splitter.h"
+
 namespace unlha {
 
 BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols)
@@ -9,7 +11,7 @@ BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::
 
 void BlockBuilder::flush() {
     if (symbols_.empty()) return;
-    encoder_.write(symbols_.data(), symbols_.size(), stats_);
+    writeBlocks(encoder_, symbols_.data(), symbols_.size(), stats_);
     symbols_.clear();
     stats_ = BlockStats{};
 }

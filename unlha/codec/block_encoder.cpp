@@ -50,11 +50,6 @@ unsigned ptLengthBits(unsigned len) { return len <= 6 ? 3 : len - 3; }
 
 }  // namespace
 
-void BlockStats::add(LzSymbol s) {
-    ++c[s.c];
-    if (s.c >= 256) ++p[static_cast<std::size_t>(distanceClass(s.distanceMinusOne + 1u))];
-}
-
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
 
 BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,10 @@ struct LzSymbol {
 struct BlockStats {
     std::array<std::uint32_t, lh::kNC> c{};
     std::array<std::uint32_t, lh::kMaxNP> p{};
-    void add(LzSymbol s);
+    void add(LzSymbol s) {
+        ++c[s.c];
+        if (s.c >= 256) ++p[static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(s.distanceMinusOne)))];
+    }
 };
 
 // Code lengths chosen for a block.

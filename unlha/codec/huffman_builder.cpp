@@ -67,8 +67,8 @@ void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::s
         lengths[symbols[0]] = 1;
         return;
     }
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return freq[x] < freq[y]; });
+    std::sort(symbols.begin(), symbols.end(),
+              [&](std::uint32_t x, std::uint32_t y) { return freq[x] < freq[y] || (freq[x] == freq[y] && x < y); });
     std::vector<std::uint32_t> work(symbols.size());
     for (std::size_t i = 0; i < symbols.size(); ++i) work[i] = freq[symbols[i]];
     inPlaceLengths(work);  // work[i] now the length of symbols[i], non-increasing in i

@@ -1,5 +1,7 @@
 #include "unlha/codec/lazy_parser.h"
 
+#include <bit>
+
 namespace unlha {
 namespace {
 
@@ -9,6 +11,15 @@ constexpr std::uint32_t kTooFar = 2048;
 Match worthwhile(Match m) { return m.length == lh::kMinMatch && m.distance > kTooFar ? Match{} : m; }
 
 constexpr std::uint32_t kLookahead = lh::kMaxMatch + 1;
+
+// Whether a longer match one position on is worth the literal it costs: four points
+// a byte of length against a point a bit of distance, so that a slightly longer match
+// from much further back loses to the held one.
+bool better(Match next, Match held) {
+    const int gain = 4 * static_cast<int>(next.length) - static_cast<int>(std::bit_width(next.distance));
+    const int kept = 4 * static_cast<int>(held.length) - static_cast<int>(std::bit_width(held.distance));
+    return gain > kept;
+}
 
 void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
@@ -50,7 +61,7 @@ void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& b
                 m = worthwhile(mf.longest(candidate, holding ? held.length : lh::kMinMatch - 1, chain, level.nice));
             }
         }
-        if (holding && held.length >= lh::kMinMatch && m.length <= held.length) {
+        if (holding && held.length >= lh::kMinMatch && (m.length == 0 || !better(m, held))) {
             blocks.match(held.length, held.distance);
             // The held match started one byte back; this position is already filed.
             in.advance(1);

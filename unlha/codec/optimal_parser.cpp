@@ -1,5 +1,7 @@
 #include "unlha/codec/optimal_parser.h"
 
+#include "unlha/codec/block_splitter.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -65,7 +67,7 @@ public:
             stats = BlockStats{};
             for (LzSymbol s : symbols) stats.add(s);
         }
-        writeBlocks(symbols, stats);
+        writeBlocks(encoder_, symbols.data(), symbols.size(), stats);
         return true;
     }
 
@@ -154,37 +156,6 @@ private:
         }
         std::reverse(symbols.begin(), symbols.end());
         return symbols;
-    }
-
-    // One block, or two where the split point that costs least beats it.
-    void writeBlocks(const std::vector<LzSymbol>& symbols, const BlockStats& stats) {
-        const std::uint64_t whole = encoder_.costBits(stats);
-        std::size_t bestSplit = 0;
-        std::uint64_t best = whole;
-        if (symbols.size() >= 2048) {
-            for (int q = 1; q < 8; ++q) {
-                const std::size_t at = symbols.size() * static_cast<std::size_t>(q) / 8;
-                BlockStats a;
-                BlockStats b;
-                for (std::size_t i = 0; i < at; ++i) a.add(symbols[i]);
-                for (std::size_t i = at; i < symbols.size(); ++i) b.add(symbols[i]);
-                const std::uint64_t c = encoder_.costBits(a) + encoder_.costBits(b);
-                if (c < best) {
-                    best = c;
-                    bestSplit = at;
-                }
-            }
-        }
-        if (bestSplit == 0) {
-            encoder_.write(symbols.data(), symbols.size(), stats);
-            return;
-        }
-        BlockStats a;
-        BlockStats b;
-        for (std::size_t i = 0; i < bestSplit; ++i) a.add(symbols[i]);
-        for (std::size_t i = bestSplit; i < symbols.size(); ++i) b.add(symbols[i]);
-        encoder_.write(symbols.data(), bestSplit, a);
-        encoder_.write(symbols.data() + bestSplit, symbols.size() - bestSplit, b);
     }
 
     MatchFinder& finder_;

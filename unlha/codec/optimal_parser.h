@@ -1,7 +1,7 @@
 // Near-optimal parsing for the strongest level: the input is cut into segments, every
 // match of each segment position is gathered, and a shortest-path search prices each
 // choice with the Huffman code lengths of the previous pass over the same segment.
-// Each segment becomes one block (or two, when splitting it is cheaper).
+// Each segment becomes one block, or more where splitting it is cheaper.
 #pragma once
 
 #include "unlha/codec/block_encoder.h"

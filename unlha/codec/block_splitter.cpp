@@ -1,0 +1,65 @@
+#include "unlha/codec/block_splitter.h"
+
+#include <cmath>
+
+namespace unlha {
+namespace {
+
+// Below this many symbols a second set of tables rarely pays for itself.
+constexpr std::size_t kMinSplit = 2048;
+constexpr int kCandidates = 8;  // split points tried: every eighth of the run
+
+// Bits of a block estimated from the entropy of its symbols plus a few bits of table
+// per used symbol: far cheaper than building the codes, and close enough to choose
+// where to split.
+double estimateBits(const BlockStats& stats) {
+    auto entropy = [](const std::uint32_t* f, std::size_t n, double tableBits) {
+        double total = 0;
+        for (std::size_t i = 0; i < n; ++i) total += f[i];
+        if (total == 0) return 0.0;
+        double bits = 0;
+        const double lt = std::log2(total);
+        for (std::size_t i = 0; i < n; ++i)
+            if (f[i]) bits += f[i] * (lt - std::log2(static_cast<double>(f[i]))) + tableBits;
+        return bits;
+    };
+    double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), lh::kNC, 4.0) + entropy(stats.p.data(), lh::kMaxNP, 3.0);
+    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);
+    return bits;
+}
+
+}  // namespace
+
+void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    std::size_t bestSplit = 0;
+    if (count >= kMinSplit) {
+        double best = estimateBits(stats);
+        BlockStats head;
+        std::size_t done = 0;
+        for (int q = 1; q < kCandidates; ++q) {
+            const std::size_t at = count * static_cast<std::size_t>(q) / kCandidates;
+            for (; done < at; ++done) head.add(symbols[done]);
+            BlockStats tail = stats;
+            for (std::size_t s = 0; s < lh::kNC; ++s) tail.c[s] -= head.c[s];
+            for (std::size_t j = 0; j < lh::kMaxNP; ++j) tail.p[j] -= head.p[j];
+            const double cost = estimateBits(head) + estimateBits(tail);
+            if (cost < best) {
+                best = cost;
+                bestSplit = at;
+            }
+        }
+    }
+    if (bestSplit == 0) {
+        encoder.write(symbols, count, stats);
+        return;
+    }
+    BlockStats head;
+    for (std::size_t i = 0; i < bestSplit; ++i) head.add(symbols[i]);
+    BlockStats tail = stats;
+    for (std::size_t s = 0; s < lh::kNC; ++s) tail.c[s] -= head.c[s];
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) tail.p[j] -= head.p[j];
+    writeBlocks(encoder, symbols, bestSplit, head);
+    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, tail);
+}
+
+}  // namespace unlha
