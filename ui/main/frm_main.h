@@ -56,6 +56,9 @@ public:
     void showOutputPath();  // the output path display rule
     void activate();     // the activation handler
     bool isRunning() const { return running_; }
+    // A close request from outside (SIGTERM at logout): a message box or dialog that is
+    // open is dismissed first (answered as cancelled), then the window closes as usual.
+    void requestClose();
 
     // ---- Handlers ----
     void btnOk_Click();

@@ -41,8 +41,7 @@ bool TextFile_Write(const QString& dosPath, const QStringList& lines) {
         return false;
     const QString hostText = QString::fromStdString(host->string());
     if (QFile::exists(hostText)) {
-        constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                                  QFileDevice::WriteOther;
+        constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!(QFile::permissions(hostText) & anyWrite))
             return false;
     }

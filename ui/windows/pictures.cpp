@@ -70,9 +70,13 @@ void drawCabinet(QPainter& p) {
 }  // namespace
 
 QPixmap drawPicture(Picture picture, int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    return QPixmap::fromImage(drawPictureImage(picture, size));
+}
+
+QImage drawPictureImage(Picture picture, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
     switch (picture) {
@@ -113,7 +117,8 @@ QPixmap drawPicture(Picture picture, int size) {
         break;
     }
     }
-    return pixmap;
+    p.end();
+    return image;
 }
 
 QIcon programIcon() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 #include "ui/windows/window_def.h"
@@ -10,6 +11,8 @@
 namespace win {
 
 QPixmap drawPicture(Picture picture, int size = 32);
+// The same drawing on an image (no window system needed), transparent background.
+QImage drawPictureImage(Picture picture, int size = 32);
 // The program icon at the usual icon sizes, for every window.
 QIcon programIcon();
 
