@@ -40,9 +40,9 @@ public:
 struct BatchProgress {
     int dirIndex = 0;                // job-list index of the directory being archived
     int dirCount = 0;                // entries in the job list when the run started
-    QString fileName;                // file the archiver is working on (as it reports it)
-    unsigned long long bytesDone = 0;   // bytes of that file done so far
-    unsigned long long bytesTotal = 0;  // size of that file
+    QString fileName;                // entry the archiver is writing (as it reports it)
+    unsigned long long bytesDone = 0;   // bytes of this directory's files done so far
+    unsigned long long bytesTotal = 0;  // bytes of this directory's files in all
 };
 
 // The main window as the batch run sees it.

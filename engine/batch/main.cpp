@@ -1,0 +1,46 @@
+// velmora-batch: archives directories with the same engine and settings as the main
+// window, without a window. It reads KORBEL.INI and never writes it.
+#include "engine/batch/batch_arguments.h"
+#include "engine/batch/console_window.h"
+#include "engine/batch_run.h"
+#include "engine/path_helpers.h"
+#include "engine/unlha_binding.h"
+#include "settings/settings.h"
+
+#include <cstdio>
+
+namespace {
+
+enum Exit { kAllArchived = 0, kSomeNotArchived = 1, kStopped = 2, kBadUsage = 3 };
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    Settings_Load();
+    QString error;
+    const auto parsed = BatchArguments_Parse(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "velmora-batch: %s\n%s", error.toLocal8Bit().constData(), kBatchUsage);
+        return kBadUsage;
+    }
+    if (parsed->help) {
+        std::fputs(kBatchUsage, stdout);
+        return kAllArchived;
+    }
+
+    Unlha_Check();
+    if (!Unlha_Found)
+        std::fprintf(stderr, "velmora-batch: UNLHA.DLL not found in %s\n",
+                     SysDir_Get().toLocal8Bit().constData());
+
+    ConsoleWindow window(parsed->entries, parsed->output);
+    const BatchResult result = Batch_Run(window);
+    if (result.stopped)
+        return kStopped;
+    return window.jobList().count() == 0 ? kAllArchived : kSomeNotArchived;
+}

@@ -1,0 +1,84 @@
+#include "engine/dir_validate.h"
+#include "platform/dos_platform.h"
+#include "settings/settings.h"
+#include "support/sandbox.h"
+#include "support/test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const QString kOutputRefused = QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。");
+const QString kTempRefused = QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘがﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘを含んでいます。");
+const QString kGone = QStringLiteral("このﾃﾞｨﾚｸﾄﾘは現在存在していません。");
+
+// Paths are written with {T} for the test's own directory (an existing D:\... path).
+struct ValidateCase {
+    const char* label;
+    qint16 subDir;
+    const char* source;
+    const char* output;
+    const char* temporary;
+    const QString* message;  // nullptr: accepted
+};
+
+class DirValidate : public ::testing::TestWithParam<ValidateCase> {};
+
+QString expand(const char* path, const QString& t)
+{
+    return QString::fromUtf8(path).replace(QStringLiteral("{T}"), t);
+}
+
+}  // namespace
+
+TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories)
+{
+    const ValidateCase c = GetParam();
+    const QString t = sandbox::testDir();
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/OUT/"), QStringLiteral("DATAOUT/")});
+    SubDir = c.subDir;
+    TestWindow window;
+    const bool accepted = Dir_Validate(window, expand(c.source, t), expand(c.output, t),
+                                       expand(c.temporary, t));
+    EXPECT_EQ(accepted, c.message == nullptr);
+    const QStringList expected = c.message ? QStringList{*c.message} : QStringList{};
+    EXPECT_EQ(window.messages, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirValidate,
+    ::testing::Values(
+        ValidateCase{"OutputIsSource", 1, "{T}\\DATA", "{T}\\DATA", "", &kOutputRefused},
+        ValidateCase{"OutputBelowIgnoringCase", 1, "{T}\\DATA", "{T}\\data\\out", "", &kOutputRefused},
+        ValidateCase{"SharedBeginningIsNotContainment", 1, "{T}\\DATA", "{T}\\DATAOUT", "", nullptr},
+        ValidateCase{"OutputBelowWithoutSubDir", 0, "{T}\\DATA", "{T}\\DATA\\OUT", "", nullptr},
+        ValidateCase{"OutputIsSourceWithoutSubDir", 0, "{T}\\DATA", "{T}\\data", "", &kOutputRefused},
+        ValidateCase{"OutputAboveSource", 1, "{T}\\DATA", "D:\\", "", nullptr},
+        ValidateCase{"OtherSubDirValueGetsTheWholePathTest", 2, "{T}\\DATA", "{T}\\DATA\\OUT", "", nullptr},
+        ValidateCase{"TemporaryBelow", 1, "{T}\\DATA", "E:\\", "{T}\\DATA\\OUT", &kTempRefused},
+        ValidateCase{"TemporaryIsSourceWithoutSubDir", 0, "{T}\\DATA", "E:\\", "{T}\\DATA", &kTempRefused},
+        ValidateCase{"TemporaryBelowWithoutSubDir", 0, "{T}\\DATA", "E:\\", "{T}\\DATA\\OUT", nullptr},
+        ValidateCase{"OutputCheckedBeforeTemporary", 1, "{T}\\DATA", "{T}\\DATA", "{T}\\DATA", &kOutputRefused},
+        ValidateCase{"EmptyTemporaryNeverRefuses", 1, "{T}\\DATA", "E:\\", "", nullptr},
+        ValidateCase{"DriveRootHoldsItsDrive", 1, "D:\\", "D:\\OUT", "", &kOutputRefused},
+        ValidateCase{"DriveRootAndAnotherDrive", 1, "D:\\", "E:\\", "", nullptr},
+        ValidateCase{"FullWidthCaseIsNotIgnored", 1, "{T}\\ＤＡＴＡ", "{T}\\ｄａｔａ\\OUT", "", &kGone},
+        ValidateCase{"MissingDirectory", 1, "{T}\\GONE", "E:\\", "", &kGone},
+        ValidateCase{"DriveNotReady", 1, "N:\\DATA", "E:\\", "", &kGone},
+        ValidateCase{"UnmappedDrive", 1, "Q:\\DATA", "E:\\", "", &kGone}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DirValidateSideEffects, LeavesTheSourceCurrentOnItsDrive)
+{
+    const QString t = sandbox::testDir();
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/")});
+    SubDir = 1;
+    ASSERT_TRUE(dos::setCurrentDrive('E'));
+    TestWindow window;
+    ASSERT_TRUE(Dir_Validate(window, t + QStringLiteral("\\data"), QStringLiteral("E:\\"), QString()));
+    EXPECT_EQ(dos::currentDrive(), 'D');
+    EXPECT_EQ(QString::fromStdString(dos::currentDir()).toUpper(), (t + QStringLiteral("\\DATA")).toUpper());
+    EXPECT_EQ(std::filesystem::current_path(), sandbox::host(t + QStringLiteral("\\DATA")));
+}

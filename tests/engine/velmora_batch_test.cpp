@@ -1,0 +1,161 @@
+// The headless front, run as a program: arguments, settings, output streams, exit codes.
+#include "support/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class VelmoraBatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t = sandbox::testDir();
+        h = sandbox::host(t);
+        sandbox::makeTree(h, {QStringLiteral("A/a.txt"), QStringLiteral("B/SUB/b.txt"),
+                              QStringLiteral("OUT/"), QStringLiteral("TMP/")});
+        settings("");
+    }
+
+    void TearDown() override
+    {
+        fs::remove(ini());
+        if (mounted)
+            umount2(mounted->c_str(), MNT_DETACH);
+    }
+
+    fs::path ini() const { return sandbox::root() / "config" / "velmora" / "KORBEL.INI"; }
+
+    // KORBEL.INI with the work directory of this test and the extra lines given.
+    void settings(const std::string& extra)
+    {
+        std::ofstream(ini()) << "[Velmora Win16]\r\nTMP_DIR=" << t.toStdString() << "\\TMP\r\n" << extra;
+    }
+
+    // Runs velmora-batch in the test's directory; stdout and stderr are kept apart.
+    int run(const std::string& args)
+    {
+        const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && " +
+                                              sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
+                                              " " + args + " >out.txt 2>err.txt");
+        out = QString::fromUtf8(readAll(h / "out.txt"));
+        err = QString::fromUtf8(readAll(h / "err.txt"));
+        return r.status;
+    }
+
+    std::string dos(const char* name) const { return sandbox::quoted((t + u'\\' + QString::fromUtf8(name)).toStdString()); }
+    std::string host(const char* name) const { return sandbox::quoted(h / name); }
+    QString line(const char* name) const { return QStringLiteral("[ ") + t + u'\\' + QString::fromUtf8(name) + QStringLiteral(" ]\n"); }
+
+    QString t;
+    fs::path h;
+    QString out, err;
+    std::optional<fs::path> mounted;
+};
+
+const QString kJobDone = QStringLiteral("　圧縮中です\n　圧縮正常終了しました\n");
+
+}  // namespace
+
+TEST_F(VelmoraBatch, ArchivesDosAndHostPathsIntoTheOutputDirectory)
+{
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("A") + " " + host("B")), 0) << err.toStdString();
+    EXPECT_EQ(out, line("A") + kJobDone + line("B") + kJobDone + QStringLiteral("全て終了しました\n"));
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / "A.LZH"), QStringList{"a.txt"});
+    EXPECT_EQ(sandbox::namesBy7zz(h / "OUT" / "B.LZH"), QStringList{"SUB/b.txt"});
+}
+
+TEST_F(VelmoraBatch, RelativeDirectoriesAreTakenAgainstTheCurrentDirectory)
+{
+    EXPECT_EQ(run("--out=OUT A"), 0) << err.toStdString();
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
+}
+
+TEST_F(VelmoraBatch, RefusedDirectoryGivesOneAndItsMessageOnStandardError)
+{
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("GONE") + " " + dos("A")), 1);
+    EXPECT_EQ(out, QStringLiteral("　圧縮しません\n") + line("A") + kJobDone + QStringLiteral("全て終了しました\n"));
+    EXPECT_EQ(err, QStringLiteral("このﾃﾞｨﾚｸﾄﾘは現在存在していません。\n"));
+}
+
+TEST_F(VelmoraBatch, ListFileGivesTheOutputAndTheEntries)
+{
+    std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r\n"
+                                 << t.toStdString() << "\\A\r\n"
+                                 << t.toStdString() << "\\B\r\n";
+    EXPECT_EQ(run(host("JOB.VLM")), 0) << err.toStdString();
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "B.LZH"));
+}
+
+TEST_F(VelmoraBatch, WithoutOutTheStoredOutputDirectoryIsUsed)
+{
+    sandbox::makeTree(h, {QStringLiteral("LAST/")});
+    settings("OUT_DIR=" + t.toStdString() + "\\OUT\r\nOldDir_Out=" + t.toStdString() + "\\LAST\r\n");
+    EXPECT_EQ(run(dos("A")), 0) << err.toStdString();
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
+
+    settings("Dir_Out_Yuko=False\r\nOUT_DIR=" + t.toStdString() + "\\OUT\r\nOldDir_Out=" +
+             t.toStdString() + "\\LAST\r\n");
+    const std::string before = readAll(ini());
+    EXPECT_EQ(run(dos("A")), 0) << err.toStdString();
+    EXPECT_TRUE(fs::is_regular_file(h / "LAST" / "A.LZH"));
+    EXPECT_EQ(readAll(ini()), before) << "velmora-batch must not write the settings";
+}
+
+TEST_F(VelmoraBatch, StoredOptionsShapeTheArchive)
+{
+    sandbox::makeTree(h, {QStringLiteral("A/.hidden")});
+    settings("SubDir=0\r\nHiddn=1\r\nUCase=False\r\n");
+    sandbox::makeTree(h, {QStringLiteral("lower/x.txt"), QStringLiteral("lower/SUB/y.txt")});
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("lower") + " " + dos("A")), 0) << err.toStdString();
+    EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "lower.LZH"), QStringList{"x.txt"});
+    EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "A.LZH"), (QStringList{".hidden", "a.txt"}));
+}
+
+TEST_F(VelmoraBatch, FullDiskStopsWithTwo)
+{
+    const fs::path f = sandbox::root() / "f";
+    if (mount("tmpfs", f.c_str(), "tmpfs", 0, "size=128k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+    mounted = f;
+    {
+        std::ofstream big(h / "A" / "big.bin", std::ios::binary);
+        std::uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < (1 << 17); ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            big.write(reinterpret_cast<const char*>(&x), 8);
+        }
+    }
+    EXPECT_EQ(run("--out F:\\\\ " + dos("A") + " " + dos("B")), 2);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("解凍ファイルを格納する空きが足りません\n　圧縮できませんでした\n中断しました\n")))
+        << out.toStdString();
+}
+
+TEST_F(VelmoraBatch, BadUsageGivesThree)
+{
+    EXPECT_EQ(run(""), 3);
+    EXPECT_TRUE(err.contains(QStringLiteral("usage:")));
+    EXPECT_EQ(run("--out"), 3);
+    EXPECT_EQ(run("--frobnicate " + dos("A")), 3);
+    EXPECT_EQ(run("--out " + dos("NOWHERE") + " " + dos("A")), 3);
+    EXPECT_EQ(run(host("MISSING.VLM")), 3);
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("usage:")));
+    EXPECT_FALSE(fs::exists(h / "OUT" / "A.LZH"));
+}
