@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -192,6 +194,48 @@ TEST(FontChoice, OnlyInstalledFacesWithinTheSizeRange) {
     QFont missing(QStringLiteral("No Such Face 12345"));
     missing.setPointSize(10);
     EXPECT_FALSE(Font_ChoiceProblem(missing).isEmpty());
+}
+
+// The real font dialog: a size outside the range is refused with a message and the
+// dialog comes back at that choice; cancelling then gives no font.
+TEST_F(DialogCommands, FontDialogAsksAgainForASizeOutOfRange) {
+    int shown = 0;
+    std::function<void()> answer = [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ++shown;
+        if (shown == 1) {
+            QFont f = dlg->currentFont();
+            f.setPointSize(kFontSizeMax + 8);
+            dlg->setCurrentFont(f);
+            QTimer::singleShot(0, answer);
+            dlg->accept();
+        } else {
+            EXPECT_EQ(dlg->currentFont().pointSize(), kFontSizeMax + 8);
+            dlg->reject();
+        }
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_FALSE(Font_Dialog(window.get(), Font_FromGlobals(QFont())));
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QString::number(kFontSizeMax))) << prompts.messages[0].toStdString();
+}
+
+// Confirming the real dialog as it opens keeps the stored face, although the dialog
+// shows the installed face that draws it.
+TEST_F(DialogCommands, FontDialogConfirmedUnchangedIsNoChange) {
+    openAll();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->accept();
+    });
+    set().chooseFont();
+    EXPECT_EQ(Font_Name, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(Font_Size, 10);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(allAlive());
 }
 
 class HelpCommands : public DialogCommands {

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "settings/settings.h"
@@ -16,8 +18,19 @@ QFont Font_FromGlobals(const QFont& base) {
     return font;
 }
 
+namespace {
+
+// Installed, or drawn through an installed substitute.
+bool faceExists(const QString& face) {
+    if (QFontDatabase::hasFamily(face)) return true;
+    const QStringList substitutes = QFont::substitutes(face);
+    return std::any_of(substitutes.begin(), substitutes.end(), [](const QString& s) { return QFontDatabase::hasFamily(s); });
+}
+
+}  // namespace
+
 QString Font_ChoiceProblem(const QFont& chosen) {
-    if (!QFontDatabase::hasFamily(chosen.family()))
+    if (!faceExists(chosen.family()))
         return QStringLiteral("フォント「%1」はありません。").arg(chosen.family());
     const double size = chosen.pointSizeF();
     if (!(size >= kFontSizeMin && size <= kFontSizeMax))
@@ -38,14 +51,23 @@ void Font_StoreGlobals(const QFont& chosen) {
 }
 
 std::optional<QFont> Font_Dialog(QWidget* owner, const QFont& initial) {
+    // The dialog lists installed faces only. A face drawn through a substitute ("ＭＳ 明朝"
+    // through IPAMincho) opens at the face actually drawn, and choosing that face keeps
+    // the name, so confirming without a change is no change.
+    const QString named = initial.family();
+    const QString drawn = QFontInfo(initial).family();
     QFont current = initial;
+    current.setFamilies({drawn});
     for (;;) {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, current, owner, QString(), QFontDialog::ScalableFonts);
+        // Qt's own dialog: a platform one might not honour the scalable-only filter.
+        QFont chosen = QFontDialog::getFont(&ok, current, owner, QString(),
+                                            QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
         if (!ok) return std::nullopt;
+        current = chosen;
+        if (chosen.family() == drawn) chosen.setFamilies({named});
         const QString problem = Font_ChoiceProblem(chosen);
         if (problem.isEmpty()) return chosen;
         prompter().inform(owner, problem);
-        current = chosen;
     }
 }

@@ -17,8 +17,8 @@ inline constexpr int kFontSizeMax = 72;
 // is not positive leaves that part of base as it is.
 QFont Font_FromGlobals(const QFont& base);
 
-// Why a choice cannot be taken ("" when it can): a face not installed, or a size outside
-// kFontSizeMin..kFontSizeMax.
+// Why a choice cannot be taken ("" when it can): a face neither installed nor drawn
+// through an installed substitute, or a size outside kFontSizeMin..kFontSizeMax.
 QString Font_ChoiceProblem(const QFont& chosen);
 
 // True when face, size (as a number, before rounding), bold or italic differ from the
