@@ -4,6 +4,9 @@
 // copied as they are, compressed. When `u` finds nothing to do the archive is not
 // rewritten at all, so it stays byte-identical.
 #include <sys/stat.h>
+
+#include <exception>
+#include <future>
 #include <unordered_map>
 
 #include "unlha/library/command_context.h"
@@ -48,14 +51,25 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
 {
     const Command& cmd = ctx.command;
     const bool update = cmd.letter == 'u';
-    std::unique_ptr<ArchiveReader> old = openArchive(ctx, false);
-
     std::optional<FileIdentity> self;
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) == 0)
         self = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     const std::vector<std::string> patterns = cmd.patterns.empty() ? std::vector<std::string>{"*.*"} : cmd.patterns;
-    const std::vector<SelectedFile> files = selectFiles(patterns, cmd.switches, self);
+
+    // Reading the old archive's headers and walking the source tree both wait on the
+    // disk: do them side by side. A damaged archive is reported before any selection error.
+    auto reading = std::async(std::launch::async, [&ctx] { return openArchive(ctx, false); });
+    std::vector<SelectedFile> files;
+    std::exception_ptr selectionError;
+    try {
+        files = selectFiles(patterns, cmd.switches, self);
+    } catch (...) {
+        selectionError = std::current_exception();
+    }
+    const std::unique_ptr<ArchiveReader> old = reading.get();
+    if (selectionError)
+        std::rethrow_exception(selectionError);
     if (files.empty())
         throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
 

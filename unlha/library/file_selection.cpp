@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unordered_set>
 
@@ -118,7 +120,7 @@ private:
     // Lists one directory (sorted ignoring case) and visits each entry.
     void walk(const fs::path& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
     {
-        DIR* d = ::opendir(dir.c_str());
+        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
         if (!d) {
             if (!mustRead && (errno == ENOENT || errno == ENOTDIR))
                 return;  // the pattern's directory does not exist: nothing matches
@@ -127,27 +129,27 @@ private:
         }
         std::vector<std::string> names;
         errno = 0;
-        while (const dirent* e = ::readdir(d)) {
+        while (const dirent* e = ::readdir(d.get())) {
             const std::string_view n = e->d_name;
             if (n != "." && n != "..")
                 names.emplace_back(n);
         }
-        const int err = errno;
-        ::closedir(d);
-        if (err != 0)
+        if (errno != 0)
             throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read directory " + dir.string() + ": " + std::strerror(err));
+                                 "cannot read directory " + dir.string() + ": " + std::strerror(errno));
         std::sort(names.begin(), names.end(), lessIgnoringCase);
         for (const std::string& name : names) {
             const bool matched = matchesWildcard(pattern, name);
             if (!matched && !sw_.recurse)
                 continue;
-            visit(dir / name, prefix, name, pattern, false, matched);
+            visit(dir / name, prefix, name, pattern, false, matched, ::dirfd(d.get()));
         }
     }
 
+    // dirFd, when given, is the open parent directory: a stat relative to it saves the
+    // walk down the whole path for every file.
     void visit(const fs::path& host, const std::string& prefix, const std::string& name,
-               const std::string& pattern, bool named, bool matched = true)
+               const std::string& pattern, bool named, bool matched = true, int dirFd = -1)
     {
         if (!named && !sw_.allFiles && name.starts_with('.'))
             return;
@@ -155,7 +157,8 @@ private:
         if (excluded(name, stored))
             return;
         struct stat st;
-        if (::lstat(host.c_str(), &st) != 0) {
+        const int rc = dirFd >= 0 ? ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(host.c_str(), &st);
+        if (rc != 0) {
             if (named && (errno == ENOENT || errno == ENOTDIR))
                 return;
             throw CommandFailure(ResultCode::SourceUnreadable,

@@ -1,17 +1,17 @@
 // A new archive being written, put in place only when complete.
 //
-// The archive is written into an unnamed file (O_TMPFILE) in the work directory, or in
-// the archive's own directory when there is no work directory, so a crash at any moment
-// leaves no temporary file behind. When it is complete it is given a temporary name
-// beside the archive and renamed over it (an atomic replacement); when the work
-// directory lies on another file system it is first copied into an unnamed file in the
-// archive's directory. A file system without O_TMPFILE gets a named temporary file,
-// removed on every failure. Until commit() the old archive is never touched.
+// The archive is written to a temporary file in the work directory, or in the archive's
+// own directory when there is no work directory. When it is complete it is renamed over
+// the archive (an atomic replacement); when the work directory lies on another file
+// system it is first copied to a temporary file beside the archive, synced, and that is
+// renamed. Until commit() the old archive is never touched. Temporary files are removed
+// on every failure, and by a CleanupGuard when the process is killed.
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
+#include <memory>
+
+#include "unlha/library/cleanup_guard.h"
 
 namespace unlha::library {
 
@@ -24,7 +24,7 @@ public:
     PendingArchive(const PendingArchive&) = delete;
     PendingArchive& operator=(const PendingArchive&) = delete;
 
-    // Where the archive's bytes are to be written (a file that exists and is empty).
+    // Where the archive's bytes are to be written (an empty file that exists).
     const std::filesystem::path& writePath() const { return writePath_; }
 
     // Puts the written file in place of the archive. Throws CommandFailure; the old
@@ -32,17 +32,9 @@ public:
     void commit();
 
 private:
-    struct Unnamed {
-        int fd = -1;
-        std::filesystem::path named;  // set when O_TMPFILE was not available
-    };
-    static Unnamed createIn(const std::filesystem::path& dir, bool isDestination);
-    static void release(Unnamed& f);
-    std::filesystem::path procPath(const Unnamed& f) const;
-
-    std::filesystem::path archive_, destDir_;
-    Unnamed work_, copy_;
-    std::filesystem::path writePath_;
+    std::filesystem::path archive_, destDir_, writePath_, destTemp_;
+    bool sameFileSystem_ = true;
+    std::unique_ptr<CleanupGuard> guard_;
 };
 
 }  // namespace unlha::library

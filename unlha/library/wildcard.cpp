@@ -66,6 +66,8 @@ bool hasWildcards(std::string_view pattern)
 
 bool matchesWildcard(std::string_view pattern, std::string_view name)
 {
+    if (pattern == "*.*" || pattern == "*")
+        return true;
     const auto p = folded(pattern);
     const auto n = folded(name);
     if (glob(p, n))

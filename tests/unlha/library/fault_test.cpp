@@ -186,15 +186,25 @@ TEST_F(Faults, KilledHalfWay)
         pid_t pid;
         ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Kill it once its temporary file is being written.
+        const fs::path tempDir = withWork ? t / "work" : t / "out";
+        const std::vector<std::string> idle = withWork ? std::vector<std::string>{} : std::vector<std::string>{"OLD.LZH"};
+        for (int i = 0; i < 400 && namesIn(tempDir) == idle; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int status = 0;
         const bool stillRunning = ::waitpid(pid, &status, WNOHANG) == 0;
+        const bool tempSeen = namesIn(tempDir) != idle;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         if (!stillRunning)
             GTEST_SKIP() << "the run finished before it could be killed (machine too fast for this corpus)";
+        EXPECT_TRUE(tempSeen) << "killed before the temporary file existed";
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), old);
+        // The temporary file goes as soon as the killed process is gone.
+        for (int i = 0; i < 200 && namesIn(tempDir) != idle; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
         EXPECT_TRUE(namesIn(t / "work").empty());
     }

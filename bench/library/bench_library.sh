@@ -1,0 +1,82 @@
+#!/bin/sh
+# The archiver library against the format engine alone, on the benchmark corpus:
+#   1. `unlha a -xr` of the corpus vs `archive_bench write` of the same tree (goal: at
+#      most 1.05 times the engine's time);
+#   2. `unlha u -xr` of that archive after one file changed vs the full run (goal: under
+#      a tenth: unchanged entries are copied compressed).
+#
+#   bench/library/bench_library.sh BUILD_DIR [CORPUS_DIR] [RUNS]
+#
+# BUILD_DIR must hold bin/unlha and bin/archive_bench (cmake --build BUILD_DIR --target
+# unlha archive_bench). CORPUS_DIR (copied, never changed) defaults to a fresh corpus
+# from bench/make_corpus.sh. Each figure is the best wall time of RUNS runs (default 3).
+set -eu
+BUILD=$(cd "$1" && pwd)
+HERE=$(cd "$(dirname "$0")/.." && pwd)
+RUNS=${3:-3}
+WORK=$(mktemp -d /tmp/unlha-bench-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK/config"
+
+CORPUS="$WORK/corpus"
+if [ $# -ge 2 ]; then
+    cp -a "$2" "$CORPUS"
+else
+    "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
+fi
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+smaller() { awk "BEGIN { exit !($1 < $2) }"; }
+# best TIME of RUNS runs of a command (run in the corpus directory); prints seconds
+best() {
+    b=""
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        rm -f "$WORK/engine.lzh" "$WORK/unlha.lzh"
+        t0=$(now)
+        (cd "$CORPUS" && "$@") >/dev/null 2>&1
+        t1=$(now)
+        t=$(calc "$t1 - $t0")
+        if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
+        i=$((i + 1))
+    done
+    echo "$b"
+}
+
+files=$(find "$CORPUS" -type f | wc -l)
+bytes=$(du -sb "$CORPUS" | cut -f1)
+echo "corpus: $CORPUS, $files files, $bytes bytes, $(nproc) cores"
+
+engine=$(best "$BUILD/bin/archive_bench" write "$CORPUS" "$WORK/engine.lzh")
+library=$(best "$BUILD/bin/unlha" a -xr "$WORK/unlha.lzh" '*.*')
+printf 'engine alone (archive_bench write): %.2f s\n' "$engine"
+printf 'unlha a -xr:                        %.2f s  (%.3f x the engine)\n' "$library" "$(calc "$library / $engine")"
+(cd "$CORPUS" && "$BUILD/bin/unlha" a -xr "$WORK/full.lzh" '*.*' >/dev/null)
+echo "archive: $(stat -c %s "$WORK/full.lzh") bytes"
+
+# One file changed: a file of median size, then the largest file (the worst case, which
+# must be recompressed on one core), each given new content and a newer time.
+update() {
+    victim=$1
+    b=""
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        cp "$WORK/full.lzh" "$WORK/update.lzh"
+        echo "changed $i" >>"$victim"
+        touch -d "@$(($(date +%s) + 10 + i))" "$victim"
+        t0=$(now)
+        (cd "$CORPUS" && "$BUILD/bin/unlha" u -xr "$WORK/update.lzh" '*.*' >/dev/null)
+        t1=$(now)
+        t=$(calc "$t1 - $t0")
+        if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
+        i=$((i + 1))
+    done
+    printf 'unlha u -xr, one file changed:      %.2f s  (%.3f of the full run; %s, %s bytes)\n' \
+        "$b" "$(calc "$b / $library")" "${victim#"$CORPUS"/}" "$(stat -c %s "$victim")"
+    "$BUILD/bin/unlha" t "$WORK/update.lzh" >/dev/null
+}
+sizes=$(find "$CORPUS" -type f -printf '%s %p\n' | sort -n)
+update "$(echo "$sizes" | sed -n "$(($(echo "$sizes" | wc -l) / 2))p" | cut -d' ' -f2-)"
+update "$(echo "$sizes" | tail -1 | cut -d' ' -f2-)"
+echo "updated archives test clean"
