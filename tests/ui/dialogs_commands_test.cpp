@@ -277,8 +277,23 @@ TEST_F(HelpCommands, F1InADialogOpensItsTopicBesideTheModalDialog) {
             // Back in the dialog nothing was reloaded: it is still open.
             EXPECT_TRUE(dlg->isVisible());
             dlg->hide();
+            EXPECT_TRUE(viewer->isVisible());
         }));
     }
+}
+
+TEST_F(HelpCommands, HelpOpenedFromADialogOutlivesIt) {
+    installHelp();
+    ASSERT_TRUE(duringModal([&] { set().showOption(); }, [&] {
+        QTest::keyClick(set().option(), Qt::Key_F1);
+        set().option()->close();
+    }));
+    EXPECT_EQ(set().option(), nullptr);
+    HelpViewer* viewer = set().helpViewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->parentWidget(), window.get());
+    EXPECT_EQ(viewer->currentTopic(), 10000);
 }
 
 TEST_F(HelpCommands, TopicOfTheMainWindowAndTheMissingFileMessage) {

@@ -19,23 +19,28 @@ struct DialogSet::Impl {
     QPointer<FrmAbout> about;
     QPointer<HelpViewer> help;
     FontChooser chooseFont = Font_Dialog;
+
+    template <class T>
+    void destroy(QPointer<T>& dialog) {
+        if (!dialog) return;
+        // An open help window outlives the dialog it was opened from.
+        if (help && help->parentWidget() == dialog.data()) {
+            const QRect geometry = help->geometry();
+            const bool visible = help->isVisible();
+            help->setParent(&main, Qt::Window);
+            help->setGeometry(geometry);
+            help->setVisible(visible);
+        }
+        delete dialog.data();  // its destructor writes its placement keys; the pointer clears itself
+    }
+
+    // Shows a dialog modally until its buttons hide it. A close of its frame destroys it.
+    template <class T>
+    void showModal(QPointer<T>& dialog) {
+        dialog->exec();
+        if (dialog && dialog->closeRequested()) destroy(dialog);
+    }
 };
-
-namespace {
-
-template <class T>
-void destroy(QPointer<T>& dialog) {
-    delete dialog.data();  // its destructor writes its placement keys; the pointer clears itself
-}
-
-// Shows a dialog modally until its buttons hide it. A close of its frame destroys it.
-template <class T>
-void showModal(QPointer<T>& dialog) {
-    dialog->exec();
-    if (dialog && dialog->closeRequested()) destroy(dialog);
-}
-
-}  // namespace
 
 DialogSet::DialogSet(FrmMain& main) : QObject(nullptr), d(new Impl(main)) {}
 
@@ -50,7 +55,7 @@ void DialogSet::showOption() {
         d->option = new FrmOption(&d->main);
         d->option->setHelpRequest([this](QWidget* owner, int id) { showHelpTopic(owner, id); });
     }
-    showModal(d->option);
+    d->showModal(d->option);
 }
 
 void DialogSet::showDefault() {
@@ -58,7 +63,7 @@ void DialogSet::showDefault() {
         d->defaultDirs = new FrmDefault(&d->main);
         d->defaultDirs->setHelpRequest([this](QWidget* owner, int id) { showHelpTopic(owner, id); });
     }
-    showModal(d->defaultDirs);
+    d->showModal(d->defaultDirs);
 }
 
 void DialogSet::showMkdir() {
@@ -66,7 +71,7 @@ void DialogSet::showMkdir() {
         d->mkdir = new FrmMkdir(d->main, &d->main);
         d->mkdir->setHelpRequest([this](QWidget* owner, int id) { showHelpTopic(owner, id); });
     }
-    showModal(d->mkdir);
+    d->showModal(d->mkdir);
 }
 
 void DialogSet::showAbout() {
@@ -74,7 +79,7 @@ void DialogSet::showAbout() {
         d->about = new FrmAbout(&d->main);
         d->about->setHelpRequest([this](QWidget* owner, int id) { showHelpTopic(owner, id); });
     }
-    showModal(d->about);
+    d->showModal(d->about);
 }
 
 void DialogSet::chooseFont() {
@@ -82,25 +87,25 @@ void DialogSet::chooseFont() {
     if (!chosen || !Font_DiffersFromGlobals(*chosen)) return;
     Font_StoreGlobals(*chosen);
     // Destroyed so that each takes the new font when it is next created.
-    destroy(d->defaultDirs);
-    destroy(d->option);
-    destroy(d->about);
-    destroy(d->mkdir);
+    d->destroy(d->defaultDirs);
+    d->destroy(d->option);
+    d->destroy(d->about);
+    d->destroy(d->mkdir);
     prompter().inform(&d->main, QStringLiteral("メインフォームのフォントは次回より変更します。"));
 }
 
 void DialogSet::destroyForExit() {
-    destroy(d->defaultDirs);
-    destroy(d->option);
-    destroy(d->about);
-    destroy(d->mkdir);
+    d->destroy(d->defaultDirs);
+    d->destroy(d->option);
+    d->destroy(d->about);
+    d->destroy(d->mkdir);
 }
 
 void DialogSet::destroyForClose() {
-    destroy(d->option);
-    destroy(d->defaultDirs);
-    destroy(d->about);
-    destroy(d->mkdir);
+    d->destroy(d->option);
+    d->destroy(d->defaultDirs);
+    d->destroy(d->about);
+    d->destroy(d->mkdir);
 }
 
 namespace {

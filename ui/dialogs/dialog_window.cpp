@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 
-#include "settings/settings.h"
 #include "ui/dialogs/dialog_font.h"
 #include "ui/windows/twips.h"
 
