@@ -28,28 +28,30 @@ fi
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 smaller() { awk "BEGIN { exit !($1 < $2) }"; }
-# best TIME of RUNS runs of a command (run in the corpus directory); prints seconds
-best() {
-    b=""
-    i=0
-    while [ $i -lt "$RUNS" ]; do
-        rm -f "$WORK/engine.lzh" "$WORK/unlha.lzh"
-        t0=$(now)
-        (cd "$CORPUS" && "$@") >/dev/null 2>&1
-        t1=$(now)
-        t=$(calc "$t1 - $t0")
-        if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
-        i=$((i + 1))
-    done
-    echo "$b"
+# seconds one command takes in the corpus directory
+timed() {
+    t0=$(now)
+    (cd "$CORPUS" && "$@") >/dev/null 2>&1
+    t1=$(now)
+    calc "$t1 - $t0"
 }
 
 files=$(find "$CORPUS" -type f | wc -l)
 bytes=$(du -sb "$CORPUS" | cut -f1)
 echo "corpus: $CORPUS, $files files, $bytes bytes, $(nproc) cores"
 
-engine=$(best "$BUILD/bin/archive_bench" write "$CORPUS" "$WORK/engine.lzh")
-library=$(best "$BUILD/bin/unlha" a -xr "$WORK/unlha.lzh" '*.*')
+# The two are run alternately, so that both see the same load; best of RUNS each.
+engine=""
+library=""
+i=0
+while [ $i -lt "$RUNS" ]; do
+    rm -f "$WORK/engine.lzh" "$WORK/unlha.lzh"
+    t=$(timed "$BUILD/bin/archive_bench" write "$CORPUS" "$WORK/engine.lzh")
+    if [ -z "$engine" ] || smaller "$t" "$engine"; then engine=$t; fi
+    t=$(timed "$BUILD/bin/unlha" a -xr "$WORK/unlha.lzh" '*.*')
+    if [ -z "$library" ] || smaller "$t" "$library"; then library=$t; fi
+    i=$((i + 1))
+done
 printf 'engine alone (archive_bench write): %.2f s\n' "$engine"
 printf 'unlha a -xr:                        %.2f s  (%.3f x the engine)\n' "$library" "$(calc "$library / $engine")"
 (cd "$CORPUS" && "$BUILD/bin/unlha" a -xr "$WORK/full.lzh" '*.*' >/dev/null)
@@ -65,10 +67,7 @@ update() {
         cp "$WORK/full.lzh" "$WORK/update.lzh"
         echo "changed $i" >>"$victim"
         touch -d "@$(($(date +%s) + 10 + i))" "$victim"
-        t0=$(now)
-        (cd "$CORPUS" && "$BUILD/bin/unlha" u -xr "$WORK/update.lzh" '*.*' >/dev/null)
-        t1=$(now)
-        t=$(calc "$t1 - $t0")
+        t=$(timed "$BUILD/bin/unlha" u -xr "$WORK/update.lzh" '*.*')
         if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
         i=$((i + 1))
     done
