@@ -31,13 +31,12 @@ public:
         refillSlow();
     }
 
-    // The next n bits (1 <= n <= 32) without consuming them; needs n <= available().
+    // The next n bits (1 <= n <= 32) without consuming them; refill() first.
     std::uint32_t peek(unsigned n) const { return static_cast<std::uint32_t>(acc_ >> (64 - n)); }
     void skip(unsigned n) {
         acc_ <<= n;
         count_ -= n;
     }
-    unsigned available() const { return count_; }
 
     // Reads n bits (0 <= n <= 32).
     std::uint32_t get(unsigned n) {

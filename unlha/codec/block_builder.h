@@ -19,8 +19,6 @@ public:
     // Writes whatever is pending as a last block.
     void finish() { flush(); }
 
-    BlockEncoder& encoder() { return encoder_; }
-
 private:
     void add(LzSymbol s) {
         symbols_.push_back(s);

@@ -45,9 +45,6 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
     }
 }
 
-// Bits of one T or P length in the 3-bit / unary form.
-unsigned ptLengthBits(unsigned len) { return len <= 6 ? 3 : len - 3; }
-
 }  // namespace
 
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
@@ -65,36 +62,6 @@ BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
     buildCodeLengths(tFreq, kMaxCodeLength, codes.t);
     return codes;
-}
-
-std::uint64_t BlockEncoder::costBits(const BlockStats& stats) const {
-    const BlockCodes codes = codesFor(stats);
-    std::uint64_t bits = 16;
-    auto ptCost = [](const std::uint8_t* lengths, int alphabet, int countBits, int special) -> std::uint64_t {
-        const int n = usedCount(lengths, alphabet);
-        if (symbolsUsed(lengths, alphabet) <= 1) return 2u * countBits;
-        std::uint64_t b = countBits;
-        int i = 0;
-        while (i < n) {
-            b += ptLengthBits(lengths[i++]);
-            if (i == special) {
-                b += 2;
-                for (int zeros = 0; zeros < 3 && i < n && lengths[i] == 0; ++zeros) ++i;
-            }
-        }
-        return b;
-    };
-    bits += ptCost(codes.t.data(), kNT, kTBits, kTSpecial);
-    bits += kCBits;
-    const bool singleT = symbolsUsed(codes.t.data(), kNT) <= 1;
-    forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC),
-                   [&](int t, int extraBits, int) { bits += (singleT ? 0 : codes.t[t]) + extraBits; });
-    bits += ptCost(codes.p.data(), params_.np, params_.pbits, -1);
-    const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
-    for (int s = 0; s < kNC; ++s) bits += static_cast<std::uint64_t>(stats.c[s]) * codes.c[s];
-    for (int j = 0; j < params_.np; ++j)
-        bits += static_cast<std::uint64_t>(stats.p[j]) * ((singleP ? 0 : codes.p[j]) + (j > 1 ? j - 1 : 0));
-    return bits;
 }
 
 void BlockEncoder::writePtLengths(const std::uint8_t* lengths, int alphabet, int countBits, int special) {

@@ -39,9 +39,6 @@ class BlockEncoder {
 public:
     BlockEncoder(const lh::StreamParams& params, BitWriter& out);
 
-    // Bits the block of these symbols would take, header included.
-    std::uint64_t costBits(const BlockStats& stats) const;
-
     // Writes one block of symbols (1 to kMaxBlockSymbols of them).
     void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
 

@@ -22,7 +22,7 @@ public:
     // The one-symbol form: every read yields `symbol` and consumes no bits.
     void buildSingle(int symbol);
 
-    // Decodes one symbol; needs at least 16 bits available in `in`.
+    // Decodes one symbol; call in.refill() first (16 bits are needed).
     int decode(BitReader& in) const {
         const Entry e = table_[in.peek(tableBits_)];
         if (e.length <= kMaxLength) {

@@ -1,18 +1,19 @@
 #include "unlha/codec/optimal_parser.h"
 
-#include "unlha/codec/block_splitter.h"
-
 #include <algorithm>
 #include <limits>
 #include <vector>
+
+#include "unlha/codec/block_splitter.h"
 
 namespace unlha {
 namespace {
 
 using namespace lh;
 
-// Bytes parsed together; each segment's symbols become one block.
+// Bytes parsed together; each segment's symbols are written as one or more blocks.
 constexpr std::uint32_t kSegment = 32 * 1024;
+static_assert(kSegment <= kMaxBlockSymbols);
 // A match at least this long is taken as it is: no searches inside it.
 constexpr std::uint32_t kTakeWhole = 160;
 
