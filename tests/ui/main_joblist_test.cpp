@@ -1,7 +1,10 @@
 // The source and output browsers and the job list: the directory list's numbering,
 // add / add all with duplicates and the 1000-entry limit, remove, the copy buttons,
 // the drive-change undo, Enter and Backspace.
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -238,6 +241,38 @@ TEST_F(JobListTest, PathCheckListsANewDirectory) {
     EXPECT_EQ(w->dlbDirIn()->listCount(), 4);
     EXPECT_EQ(w->dlbDirOut()->list(0), QStringLiteral("E:\\OUT\\new"));
     w->activate();  // returning to the window refills lstDirIn
+    EXPECT_EQ(w->lstDirIn()->count(), 4);
+}
+
+TEST_F(JobListTest, ReturningFromADialogRefillsAndClearsTheCancelFlag) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->setCancelFlag(true);
+    hostDir(QStringLiteral("d/SRC/made"));
+
+    // A message box belongs to the command that showed it: no activation.
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("KORBEL"), QStringLiteral("x"), QMessageBox::Ok,
+                        w.get());
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.close();
+        w->activateWindow();  // what the window manager does when a window closes
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
+    }
+    EXPECT_TRUE(w->cancelFlag());
+    EXPECT_EQ(w->lstDirIn()->count(), 3);
+
+    QDialog dialog(w.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    w->Path_Check();  // as the make-directory dialog does after making one
+    EXPECT_EQ(w->lstDirIn()->count(), 3);
+    dialog.close();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->cancelFlag(); }, 2000));
     EXPECT_EQ(w->lstDirIn()->count(), 4);
 }
 

@@ -344,17 +344,21 @@ void FrmMain::activate() {
 // of their own, so returning from them is no activation; neither is returning from
 // another program.
 void FrmMain::onFocusWindowChanged(QWindow* now) {
-    QWindow* before = lastFocusWindow_;
-    lastFocusWindow_ = now;
-    if (!loaded_ || now != windowHandle() || !before || before == windowHandle())
+    if (!now)
+        return;  // another program took the focus; what comes back decides
+    if (now == windowHandle()) {
+        const bool fromOwnWindow = returnActivates_;
+        returnActivates_ = false;
+        if (fromOwnWindow && loaded_)
+            activate();
         return;
+    }
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() != before)
-            continue;
-        if (qobject_cast<QMessageBox*>(top) || qobject_cast<QFileDialog*>(top) || qobject_cast<QFontDialog*>(top))
+        if (top->windowHandle() == now) {
+            returnActivates_ =
+                !qobject_cast<QMessageBox*>(top) && !qobject_cast<QFileDialog*>(top) && !qobject_cast<QFontDialog*>(top);
             return;
-        activate();
-        return;
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -140,7 +139,7 @@ private:
     std::unique_ptr<LogList> log_;
     std::unique_ptr<DialogSet> dialogs_;
     QProgressBar* runProgress_ = nullptr;
-    QPointer<QWindow> lastFocusWindow_;
+    bool returnActivates_ = false;  // the window last active was a window of ours, not a message box
     bool cancelFlag_ = false;
     bool running_ = false;
     bool closeAfterRun_ = false;
