@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
             }
             std::vector<unlha::WriteItem> items;
             collect(argv[2], "", items);
+            double listed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "listed %zu items in %.3f s\n", items.size(), listed);
             unlha::writeArchive(argv[3], items, options);
         } else if (command == "test") {
             unlha::ArchiveReader reader(argv[2]);

@@ -121,6 +121,7 @@ private:
     std::condition_variable workAvailable_, jobFinished_;
     std::size_t nextJob_ = 0, writtenJobs_ = 0, window_ = 1;
     std::uint64_t buffered_ = 0, bufferLimit_ = 0;  // compressed bytes held in memory by finished entries
+    const FileJob* awaited_ = nullptr;  // the job the calling thread waits for
     bool stop_ = false;
 };
 
@@ -166,7 +167,6 @@ void Writer::worker() {
             workAvailable_.wait(lock, [&] { return stop_ || nextJob_ >= jobs_.size() || mayStart(); });
             if (stop_ || nextJob_ >= jobs_.size()) return;
             job = jobs_[nextJob_++].get();
-            if (nextJob_ < jobs_.size() && mayStart()) workAvailable_.notify_one();  // pass the wake-up on
         }
         try {
             compress(*job);
@@ -174,12 +174,14 @@ void Writer::worker() {
             job->spool.reset();
             job->error = std::current_exception();
         }
+        bool awaited;
         {
             std::lock_guard lock(mutex_);
             job->finished = true;
             buffered_ += job->spool ? job->spool->memoryUsed() : 0;
+            awaited = awaited_ == job;
         }
-        jobFinished_.notify_one();  // only the calling thread waits on it
+        if (awaited) jobFinished_.notify_one();  // only the calling thread waits, for one job
     }
 }
 
@@ -260,22 +262,29 @@ void Writer::run() {
             FileJob& job = *jobs_[jobIndex];
             {
                 std::unique_lock lock(mutex_);
+                awaited_ = &job;
                 while (!jobFinished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return job.finished; })) {
                     lock.unlock();
                     progress(job.item->name, job.done.load(std::memory_order_relaxed), job.total.load());
                     lock.lock();
                 }
+                awaited_ = nullptr;
             }
             if (job.error) std::rethrow_exception(job.error);
             std::uint64_t held = job.spool ? job.spool->memoryUsed() : 0;
             writeFile(job);
             job.source = UniqueFd();
+            bool wake;
             {
                 std::lock_guard lock(mutex_);
                 writtenJobs_ = ++jobIndex;
+                // Waiting workers are woken in batches, once half the window is free or the
+                // buffered bytes fell below the limit: waking one per entry costs more than
+                // compressing a small file.
+                wake = nextJob_ - writtenJobs_ == window_ / 2 || (buffered_ >= bufferLimit_ && buffered_ - held < bufferLimit_);
                 buffered_ -= held;
             }
-            workAvailable_.notify_one();  // one more job fits in the window
+            if (wake) workAvailable_.notify_all();
         } else if (auto d = std::get_if<DirItem>(&it)) {
             struct stat st;
             if (::stat(d->host.c_str(), &st) != 0) sourceError(d->host, "cannot stat", errno);
