@@ -1,8 +1,8 @@
 // The a (add) and u (update) commands. Both keep the entries of the existing archive in
-// their order and append new names at the end; `a` replaces every entry a selected file
-// names, `u` only those the file is newer than (or of another kind). Kept entries are
-// copied as they are, compressed. When `u` finds nothing to do the archive is not
-// rewritten at all, so it stays byte-identical.
+// their order, copied as they are (compressed), and append the files they write at the
+// end; `a` replaces every entry a selected file names, `u` only those the file is newer
+// than (or of another kind). When `u` finds nothing to do the archive is not rewritten at
+// all, so it stays byte-identical.
 #include <sys/stat.h>
 
 #include <exception>
@@ -76,42 +76,39 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
     std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < files.size(); ++i)
         byName.emplace(files[i].name, i);
-    std::vector<bool> placed(files.size(), false);
-
-    std::vector<WriteItem> items;
-    std::uint64_t total = 0;
-    std::size_t added = 0, replaced = 0, kept = 0;
+    // Which files are written anew: for `a` all of them, for `u` those new to the archive
+    // or newer than (or of another kind than) their entry. Replaced entries move to the
+    // end with the new ones, in the order of the tree.
+    std::vector<bool> write(files.size(), true);
+    std::vector<bool> seen(files.size(), false);
+    std::vector<const Entry*> kept;
+    std::size_t replaced = 0;
     if (old) {
         for (const Entry& e : old->entries()) {
             const auto it = byName.find(e.name);
-            if (it != byName.end() && !placed[it->second]) {
+            if (it != byName.end() && !seen[it->second]) {
                 const SelectedFile& f = files[it->second];
-                placed[it->second] = true;
-                if (!update || newerThan(f, e) || !sameKind(f, e)) {
-                    items.push_back(itemFor(f));
-                    total += f.size;
+                seen[it->second] = true;
+                write[it->second] = !update || newerThan(f, e) || !sameKind(f, e);
+                if (write[it->second]) {
                     ++replaced;
                     continue;
                 }
             }
-            items.push_back(CopyItem{old.get(), e});
-            total += e.originalSize;
-            ++kept;
+            kept.push_back(&e);
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (placed[i])
-            continue;
-        items.push_back(itemFor(files[i]));
-        total += files[i].size;
-        ++added;
-    }
-    if (update && added == 0 && replaced == 0)
-        return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept) + " entries kept"};
+    std::vector<WriteItem> fresh;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (write[i])
+            fresh.push_back(itemFor(files[i]));
+    const std::size_t added = fresh.size() - replaced;
+    if (update && fresh.empty())
+        return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept.size()) + " entries kept"};
 
-    replaceArchive(ctx, items, total);
+    replaceArchive(ctx, old.get(), kept, fresh);
     return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(added) + " added, " + std::to_string(replaced) +
-                                " replaced, " + std::to_string(kept) + " kept"};
+                                " replaced, " + std::to_string(kept.size()) + " kept"};
 }
 
 }  // namespace unlha::library

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos_platform.h"
+#include "unlha/library/archive_splice.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/pending_archive.h"
 #include "unlha/library/wildcard.h"
@@ -33,7 +34,8 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     }
 }
 
-void replaceArchive(const CommandContext& ctx, const std::vector<WriteItem>& items, std::uint64_t totalBytes)
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
+                    const std::vector<WriteItem>& fresh)
 {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
@@ -46,25 +48,49 @@ void replaceArchive(const CommandContext& ctx, const std::vector<WriteItem>& ite
     }
     PendingArchive pending(ctx.archiveHost, workHost);
 
+    // Progress counts the original bytes of the whole archive; the copied entries take
+    // no time worth showing and are counted done at the end.
+    std::uint64_t total = 0;
+    for (const Entry* e : kept)
+        total += e->originalSize;
+    for (const WriteItem& item : fresh)
+        if (const auto* f = std::get_if<FileItem>(&item)) {
+            std::error_code ec;
+            const auto size = fs::file_size(f->host, ec);
+            total += ec ? 0 : size;
+        }
     WriteOptions options;
     options.method = sw.method;
     options.level = sw.level;
     options.threads = sw.threads;
+    std::string lastName;
     if (ctx.progress) {
         // The writer reports per entry; the caller wants the whole call.
         struct Overall { std::string name; std::uint64_t base = 0, entryTotal = 0; };
         auto state = std::make_shared<Overall>();
-        options.progress = [state, totalBytes, report = ctx.progress](const std::string& name, std::uint64_t done,
-                                                                       std::uint64_t total) {
+        options.progress = [state, total, &lastName, report = ctx.progress](const std::string& name, std::uint64_t done,
+                                                                            std::uint64_t entryTotal) {
             if (name != state->name) {
                 state->base += state->entryTotal;
                 state->name = name;
             }
-            state->entryTotal = total;
-            report(name, std::min(state->base + done, totalBytes), totalBytes);
+            state->entryTotal = entryTotal;
+            lastName = name;
+            report(name, std::min(state->base + done, total), total);
         };
     }
-    writeArchive(pending.writePath(), items, options);
+    if (!old) {
+        writeArchive(pending.writePath(), fresh, options);
+    } else {
+        const fs::path* written = nullptr;
+        if (!fresh.empty()) {
+            writeArchive(pending.scratchPath(), fresh, options);
+            written = &pending.scratchPath();
+        }
+        spliceArchive(pending.writePath(), old->path(), rangesOf(kept), written);
+    }
+    if (ctx.progress)
+        ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
     pending.commit();
 }
 

@@ -30,9 +30,10 @@ struct CommandContext {
 // ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
 
-// Writes a new archive of `items` and puts it in place of the old one atomically.
-// totalBytes is the original data the items hold, for the progress report.
-void replaceArchive(const CommandContext& ctx, const std::vector<WriteItem>& items, std::uint64_t totalBytes);
+// Writes a new archive and puts it in place of the old one atomically: the `kept`
+// entries of `old` (when there is one) copied as they are, then `fresh` written anew.
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
+                    const std::vector<WriteItem>& fresh);
 
 // Whether an entry is named by the command's patterns (all entries when there are none):
 // a pattern with "\" is matched against the whole stored path, any other against the

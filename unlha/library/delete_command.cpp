@@ -1,5 +1,5 @@
 // The d (delete) command: the entries the patterns name are left out of a new archive;
-// every other entry is copied as it is.
+// every other entry is copied byte for byte.
 #include <cerrno>
 #include <unistd.h>
 
@@ -11,20 +11,17 @@ namespace unlha::library {
 CommandResult runDelete(const CommandContext& ctx)
 {
     const auto reader = openArchive(ctx, true);
-    std::vector<WriteItem> items;
-    std::uint64_t total = 0;
+    std::vector<const Entry*> kept;
     std::size_t deleted = 0;
     for (const Entry& e : reader->entries()) {
-        if (entryMatches(e, ctx.command.patterns)) {
+        if (entryMatches(e, ctx.command.patterns))
             ++deleted;
-        } else {
-            items.push_back(CopyItem{reader.get(), e});
-            total += e.originalSize;
-        }
+        else
+            kept.push_back(&e);
     }
     if (deleted == 0)
         throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + ctx.command.patterns.front());
-    if (items.empty()) {
+    if (kept.empty()) {
         // Nothing left: an archive without entries is removed, as the DOS tools did.
         if (::unlink(ctx.archiveHost.c_str()) != 0)
             throw CommandFailure(errno == EROFS || errno == EACCES || errno == EPERM ? ResultCode::ReadOnly
@@ -32,9 +29,9 @@ CommandResult runDelete(const CommandContext& ctx)
                                  "cannot remove " + ctx.archiveDos);
         return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, archive removed"};
     }
-    replaceArchive(ctx, items, total);
+    replaceArchive(ctx, reader.get(), kept, {});
     return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, " +
-                                std::to_string(items.size()) + " kept"};
+                                std::to_string(kept.size()) + " kept"};
 }
 
 }  // namespace unlha::library

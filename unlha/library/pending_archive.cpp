@@ -118,10 +118,13 @@ PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
         throw CommandFailure(ResultCode::WorkDirUnusable, "the work directory does not exist: " + workDir.string());
     sameFileSystem_ = workDir.empty() || workSt.st_dev == destSt.st_dev;
     writePath_ = tempName(writeDir);
+    scratch_ = tempName(writeDir);
     destTemp_ = sameFileSystem_ ? fs::path() : tempName(destDir_);
     // The guard exists before the first temporary file does.
-    guard_ = std::make_unique<CleanupGuard>(sameFileSystem_ ? std::vector<fs::path>{writePath_}
-                                                            : std::vector<fs::path>{writePath_, destTemp_});
+    std::vector<fs::path> temps{writePath_, scratch_};
+    if (!sameFileSystem_)
+        temps.push_back(destTemp_);
+    guard_ = std::make_unique<CleanupGuard>(temps);
     if (workDir.empty())
         createEmpty(writePath_, ResultCode::ReadOnly, ResultCode::CannotCreateArchive);
     else
@@ -132,9 +135,20 @@ PendingArchive::~PendingArchive()
 {
     // After a commit these names are gone already (renamed into place or removed).
     ::unlink(writePath_.c_str());
+    if (scratchMade_)
+        ::unlink(scratch_.c_str());
     if (!destTemp_.empty())
         ::unlink(destTemp_.c_str());
     guard_.reset();
+}
+
+const fs::path& PendingArchive::scratchPath()
+{
+    if (!scratchMade_) {
+        createEmpty(scratch_, ResultCode::WorkDirUnusable, ResultCode::WorkDirUnusable);
+        scratchMade_ = true;
+    }
+    return scratch_;
 }
 
 void PendingArchive::commit()

@@ -27,13 +27,17 @@ public:
     // Where the archive's bytes are to be written (an empty file that exists).
     const std::filesystem::path& writePath() const { return writePath_; }
 
+    // A second temporary file beside writePath(), created empty on first use, removed
+    // at the end like the first.
+    const std::filesystem::path& scratchPath();
+
     // Puts the written file in place of the archive. Throws CommandFailure; the old
     // archive is then unchanged.
     void commit();
 
 private:
-    std::filesystem::path archive_, destDir_, writePath_, destTemp_;
-    bool sameFileSystem_ = true;
+    std::filesystem::path archive_, destDir_, writePath_, destTemp_, scratch_;
+    bool sameFileSystem_ = true, scratchMade_ = false;
     std::unique_ptr<CleanupGuard> guard_;
 };
 

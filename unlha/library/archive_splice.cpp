@@ -1,0 +1,110 @@
+#include "unlha/library/archive_splice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "unlha/archive/archive_error.h"
+
+namespace unlha::library {
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { const int f = fd_; fd_ = -1; return f; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void readError(const std::filesystem::path& p, int e)
+{
+    throw ArchiveError(ErrorKind::Io, "cannot read " + p.string() + ": " + std::strerror(e), e);
+}
+
+// Appends `length` bytes of `in` from `offset` to `out`.
+void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, const std::filesystem::path& inName,
+               const std::filesystem::path& outName)
+{
+    auto off = static_cast<off_t>(offset);
+    while (length > 0) {
+        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30));
+        ssize_t n = ::copy_file_range(in, &off, out, nullptr, chunk, 0);
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            static thread_local char buf[1 << 16];
+            n = ::pread(in, buf, std::min(sizeof buf, chunk), off);
+            if (n < 0)
+                readError(inName, errno);
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+                if (w < 0 && errno != EINTR)
+                    throwWriteError("cannot write " + outName.string(), errno);
+                done += w > 0 ? w : 0;
+            }
+            off += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0) {
+            // Which side failed is not told: a write error of the destination is the likely one.
+            throwWriteError("cannot write " + outName.string(), errno);
+        }
+        if (n == 0)
+            throw ArchiveError(ErrorKind::Damaged, inName.string() + " is shorter than its headers say");
+        length -= static_cast<std::uint64_t>(n);
+    }
+}
+
+}  // namespace
+
+std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
+{
+    std::vector<ByteRange> out;
+    for (const Entry* e : entries) {
+        const std::uint64_t end = e->dataOffset + e->packedSize;
+        if (!out.empty() && out.back().offset + out.back().length == e->headerOffset)
+            out.back().length = end - out.back().offset;
+        else
+            out.push_back({e->headerOffset, end - e->headerOffset});
+    }
+    return out;
+}
+
+void spliceArchive(const std::filesystem::path& out, const std::filesystem::path& oldArchive,
+                   const std::vector<ByteRange>& ranges, const std::filesystem::path* fresh)
+{
+    Fd dst(::open(out.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (dst.get() < 0)
+        throwWriteError("cannot write " + out.string(), errno);
+    {
+        Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+        if (src.get() < 0)
+            readError(oldArchive, errno);
+        for (const ByteRange& r : ranges)
+            copyRange(src.get(), r.offset, r.length, dst.get(), oldArchive, out);
+    }
+    if (fresh) {
+        // A complete archive: its entries and its end marker.
+        Fd src(::open(fresh->c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat st;
+        if (src.get() < 0 || ::fstat(src.get(), &st) != 0)
+            readError(*fresh, errno);
+        copyRange(src.get(), 0, static_cast<std::uint64_t>(st.st_size), dst.get(), *fresh, out);
+    } else {
+        const char end = 0;
+        if (::write(dst.get(), &end, 1) != 1)
+            throwWriteError("cannot write " + out.string(), errno);
+    }
+    if (::fsync(dst.get()) != 0)
+        throwWriteError("cannot write " + out.string(), errno);
+    if (::close(dst.release()) != 0)
+        throwWriteError("cannot write " + out.string(), errno);
+}
+
+}  // namespace unlha::library
