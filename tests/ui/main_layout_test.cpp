@@ -1,6 +1,7 @@
 // The main window's definition as built, and its layout routine at the designed size,
 // at tiny sizes and at size zero; the Tab order.
 #include <QApplication>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -122,6 +123,25 @@ TEST_F(LayoutTest, TabSkipsTheCopyButtonsAndFollowsTheTabIndices) {
                                             "btnCancel", "btnOneDel", "btnAllDel", "txbDirOutPath"}));
     for (const char* name : {"btnDirCopy", "btnDirOutCopy", "btnDirInCopy"})
         EXPECT_FALSE(w->built().controls.value(QString::fromUtf8(name))->focusPolicy() & Qt::TabFocus) << name;
+}
+
+TEST_F(LayoutTest, FontComesFromTheSettingsWithTheJapaneseSerifForMsMincho) {
+    auto w = start();
+    for (const char* name : {"lstExec", "dlbDirIn", "btnOk", "lblDirOut", "txbDirOutPath"}) {
+        const QWidget* c = w->built().controls.value(QString::fromUtf8(name));
+        EXPECT_EQ(c->font().pointSize(), 10) << name;
+        EXPECT_EQ(QFontInfo(c->font()).family(), QStringLiteral("IPAMincho")) << name;
+    }
+}
+
+TEST_F(LayoutTest, AFontStepThatCannotApplyIsSkipped) {
+    writeStore({{QStringLiteral("Font_Size"), QStringLiteral("0")}, {QStringLiteral("Font_Name"), QString()},
+                {QStringLiteral("Font_Bold"), QStringLiteral("True")}});
+    auto w = start();
+    const QFont font = w->lstExec()->font();
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75);  // the designed size stays
+    EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_TRUE(font.bold());
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ TEST_F(StartupTest, RemovedStoredDirectoryFallsBackSilently) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+TEST_F(StartupTest, StoredWindowStateIsRestored) {
+    writeStore({{QStringLiteral("Main_WindowState"), QStringLiteral("2")}});
+    auto w = start();
+    EXPECT_TRUE(w->isMaximized());
+    const int dpi = win::logicalDpi(w.get());
+    w->close();
+    EXPECT_EQ(storeValue(QStringLiteral("Main_WindowState")), QStringLiteral("2"));
+    // The normal frame beneath the maximised one is what is stored.
+    EXPECT_EQ(storeValue(QStringLiteral("Main_Width")).toFloat(), float(win::pixelsToTwips(win::twipsToPixels(5000, dpi), dpi)));
+}
+
 // ---- The removal switch ---------------------------------------------------------------
 
 TEST_F(StartupTest, RemovalSwitchAnsweredYesRemovesTheStore) {
