@@ -1,6 +1,10 @@
 #include "unlha/library/file_selection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <variant>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -17,6 +21,8 @@ namespace unlha::library {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kWalkThreads = 8;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -103,22 +109,33 @@ public:
 
         if (last.empty())
             last = "*.*";
+        Files found;
         if (hasWildcards(last)) {
-            walk(*dirHost, prefix, last, false);
+            walk(found, *dirHost, prefix, last, false);
         } else {
             // A name given in full: found ignoring case like any DOS path.
             const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
             if (!host)
                 throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
-            visit(*host, prefix, host->filename().string(), "*.*", true);
+            if (auto subtree = visit(found, *host, prefix, host->filename().string(), true, true, -1))
+                walk(found, *host, subtree->prefix, "*.*", true);
         }
+        for (SelectedFile& f : found)
+            if (seen_.insert(f.name).second)
+                out_.push_back(std::move(f));
     }
 
     std::vector<SelectedFile> take() { return std::move(out_); }
 
 private:
-    // Lists one directory (sorted ignoring case) and visits each entry.
-    void walk(const fs::path& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
+    using Files = std::vector<SelectedFile>;
+    struct Subtree { std::string prefix; };
+
+    // Lists one directory (sorted ignoring case), visits each entry and walks the
+    // subdirectories to enter. Subtrees are walked on other threads while any are free
+    // (a tree walk waits on the file system, not the processor); the results are joined
+    // in directory order, so the selection is the same however the work was shared.
+    void walk(Files& out, const fs::path& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
     {
         std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
         if (!d) {
@@ -138,34 +155,60 @@ private:
             throw CommandFailure(ResultCode::SourceUnreadable,
                                  "cannot read directory " + dir.string() + ": " + std::strerror(errno));
         std::sort(names.begin(), names.end(), lessIgnoringCase);
+
+        // Pieces of the result in order: files found here, and subtrees walked elsewhere.
+        std::deque<std::variant<Files, std::future<Files>>> pieces;  // a deque keeps `current` valid
+        Files* current = &out;
         for (const std::string& name : names) {
             const bool matched = matchesWildcard(pattern, name);
             if (!matched && !sw_.recurse)
                 continue;
-            visit(dir / name, prefix, name, pattern, false, matched, ::dirfd(d.get()));
+            const fs::path host = dir / name;
+            const auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
+            if (!subtree)
+                continue;
+            if (freeThreads_.fetch_sub(1) > 0) {
+                pieces.emplace_back(std::async(std::launch::async, [this, host, p = subtree->prefix, &pattern] {
+                    struct Release { std::atomic<int>& n; ~Release() { ++n; } } release{freeThreads_};
+                    Files files;
+                    walk(files, host, p, pattern, true);
+                    return files;
+                }));
+                pieces.emplace_back(Files{});
+                current = &std::get<Files>(pieces.back());
+            } else {
+                ++freeThreads_;
+                walk(*current, host, subtree->prefix, pattern, true);
+            }
+        }
+        for (auto& piece : pieces) {
+            Files part = std::holds_alternative<Files>(piece) ? std::move(std::get<Files>(piece))
+                                                               : std::get<std::future<Files>>(piece).get();
+            out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         }
     }
 
-    // dirFd, when given, is the open parent directory: a stat relative to it saves the
-    // walk down the whole path for every file.
-    void visit(const fs::path& host, const std::string& prefix, const std::string& name,
-               const std::string& pattern, bool named, bool matched = true, int dirFd = -1)
+    // Adds the entry to `out` when it is selected; returns where to walk when it is a
+    // directory to enter. dirFd, when given, is the open parent directory: a stat
+    // relative to it saves the walk down the whole path for every file.
+    std::optional<Subtree> visit(Files& out, const fs::path& host, const std::string& prefix, const std::string& name,
+                                 bool named, bool matched, int dirFd)
     {
         if (!named && !sw_.allFiles && name.starts_with('.'))
-            return;
-        const std::string stored = prefix + name;
+            return std::nullopt;
+        std::string stored = prefix + name;
         if (excluded(name, stored))
-            return;
+            return std::nullopt;
         struct stat st;
         const int rc = dirFd >= 0 ? ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(host.c_str(), &st);
         if (rc != 0) {
             if (named && (errno == ENOENT || errno == ENOTDIR))
-                return;
+                return std::nullopt;
             throw CommandFailure(ResultCode::SourceUnreadable,
                                  "cannot read " + host.string() + ": " + std::strerror(errno));
         }
         if (skip_ && st.st_dev == skip_->device && st.st_ino == skip_->inode)
-            return;
+            return std::nullopt;
         SelectedFile f;
         f.host = host;
         f.name = sw_.storePaths ? stored : name;
@@ -178,12 +221,13 @@ private:
         } else if (S_ISDIR(st.st_mode)) {
             f.kind = SelectedFile::Kind::Directory;
         } else {
-            return;  // sockets, pipes and devices are never archived
+            return std::nullopt;  // sockets, pipes and devices are never archived
         }
         if (matched && (f.kind != SelectedFile::Kind::Directory || sw_.storePaths))
-            add(std::move(f));
+            out.push_back(std::move(f));
         if (S_ISDIR(st.st_mode) && sw_.recurse)
-            walk(host, stored + "/", named ? std::string("*.*") : pattern, true);
+            return Subtree{stored + "/"};
+        return std::nullopt;
     }
 
     bool excluded(const std::string& name, const std::string& stored) const
@@ -196,16 +240,11 @@ private:
         return false;
     }
 
-    void add(SelectedFile f)
-    {
-        if (seen_.insert(f.name).second)
-            out_.push_back(std::move(f));
-    }
-
     const Switches& sw_;
     std::optional<FileIdentity> skip_;
     std::vector<SelectedFile> out_;
     std::unordered_set<std::string> seen_;
+    std::atomic<int> freeThreads_{kWalkThreads - 1};
 };
 
 }  // namespace
