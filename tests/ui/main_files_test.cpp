@@ -162,6 +162,17 @@ TEST_F(FilesTest, HugeListFileIsRefusedWithoutTouchingTheJob) {
     EXPECT_EQ(entries(w->ltbDirListIn()), QStringList{QStringLiteral("KEEP")});
 }
 
+TEST_F(FilesTest, VeryLongLinesAreLoadedAsWritten) {
+    const QByteArray line(1 << 20, 'L');
+    hostFile(QStringLiteral("d/lists/long.VLM"), "E:\\ARC\r\n" + line + "\r\n" + line + "\r\n");
+    prompts.fileNames = {QStringLiteral("D:\\lists\\long.VLM")};
+    w->show();
+    w->mnuOpen_Click();
+    QApplication::processEvents();  // and painted
+    ASSERT_EQ(w->ltbDirListIn()->count(), 2);
+    EXPECT_EQ(w->ltbDirListIn()->item(1)->text().size(), line.size());
+}
+
 TEST_F(FilesTest, SaveAndSaveAsAreGreyOnAnEmptyJob) {
     EXPECT_FALSE(w->menu("mnuSave")->isEnabled());
     EXPECT_FALSE(w->menu("mnuSaveAs")->isEnabled());

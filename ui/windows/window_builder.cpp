@@ -18,6 +18,7 @@
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/picture_button.h"
 #include "ui/windows/pictures.h"
+#include "ui/windows/short_text_delegate.h"
 #include "ui/windows/twips.h"
 
 namespace win {
@@ -84,6 +85,7 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
     case Kind::ListBox: {
         auto* l = new QListWidget(parent);
         l->setUniformItemSizes(true);
+        l->setItemDelegate(new ShortTextDelegate(l));
         l->setSelectionMode((c.flags & ExtendedSelect) ? QAbstractItemView::ExtendedSelection
                                                        : QAbstractItemView::SingleSelection);
         return l;
