@@ -67,19 +67,23 @@ private:
     std::uint64_t cap_, written_ = 0;
 };
 
-// Publishes how far a worker has read, for progress reports on the calling thread.
+// Publishes how far a file has been read, for progress reports on the calling thread;
+// `tick` (when set) reports directly, for files compressed on the calling thread.
 class CountingReader : public ByteReader {
 public:
-    CountingReader(ByteReader& in, std::atomic<std::uint64_t>& done) : in_(in), done_(done) {}
+    CountingReader(ByteReader& in, std::atomic<std::uint64_t>& done, std::function<void()> tick)
+        : in_(in), done_(done), tick_(std::move(tick)) {}
     std::size_t read(std::uint8_t* dst, std::size_t n) override {
         std::size_t r = in_.read(dst, n);
         done_.fetch_add(r, std::memory_order_relaxed);
+        if (tick_) tick_();
         return r;
     }
 
 private:
     ByteReader& in_;
     std::atomic<std::uint64_t>& done_;
+    std::function<void()> tick_;
 };
 
 // One regular file: compressed by a worker, written by the calling thread.
@@ -147,7 +151,9 @@ Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& i
     n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
     window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
     bufferLimit_ = n * kBufferedPerWorker;
-    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
+    // One thread: compress on the calling thread, sparing a hand-over per entry.
+    if (n > 1)
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
 }
 
 Writer::~Writer() {
@@ -206,7 +212,9 @@ void Writer::compress(FileJob& job) {
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
     // is cut there, one that shrinks is an error.
     SourceReader src(fd, size, host.string());
-    CountingReader counted(src, job.done);
+    std::function<void()> tick;
+    if (threads_.empty()) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
+    CountingReader counted(src, job.done, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
     try {
@@ -260,7 +268,13 @@ void Writer::run() {
     for (const WriteItem& it : items_) {
         if (std::holds_alternative<FileItem>(it)) {
             FileJob& job = *jobs_[jobIndex];
-            {
+            if (threads_.empty()) {
+                try {
+                    compress(job);
+                } catch (...) {
+                    job.error = std::current_exception();
+                }
+            } else {
                 std::unique_lock lock(mutex_);
                 awaited_ = &job;
                 while (!jobFinished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return job.finished; })) {

@@ -127,8 +127,12 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     ext.add(0x46, le32(65001));
     if (!file.empty()) ext.add(0x01, file);
     if (!dir8.empty()) ext.add(0x02, dir8);
-    if (!file.empty()) ext.add(0x44, *file16);
-    if (!dir16.empty()) ext.add(0x45, dir16);
+    // The UTF-16 copies are what bsdtar and 7zz need for non-ASCII names; an ASCII name
+    // reads the same everywhere, and its copies would cost over 100 bytes an entry.
+    bool ascii = std::all_of(e.name.begin(), e.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+                 std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && !file.empty()) ext.add(0x44, *file16);
+    if (!ascii && !dir16.empty()) ext.add(0x45, dir16);
     if (e.unixMode) ext.add(0x50, le16(*e.unixMode));
     if (withOwner) ext.add(0x51, le16(e.gid) + le16(e.uid));
     // A total size ending in a zero byte would begin the header with 0, the end marker.

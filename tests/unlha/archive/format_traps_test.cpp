@@ -61,6 +61,7 @@ TEST(FormatTraps, HeaderHasCrcByte19AndEndsArchiveWithZero) {
     h[crcAt] = h[crcAt + 1] = 0;
     EXPECT_EQ(unlha::crc16(0, h.data(), h.size()), stored);
     EXPECT_EQ(ext.find(0x46)->second, std::string("\xE9\xFD\x00\x00", 4));  // 65001
+    EXPECT_EQ(ext.count(0x44) + ext.count(0x45), 0u);  // no UTF-16 copies of an ASCII name
     EXPECT_EQ(b.back(), 0);
     EXPECT_EQ(b.size(), headerSize + get16(b, 7) + (get16(b, 9) << 16) + 1u);
     expectAllReadersAccept(a, 1);

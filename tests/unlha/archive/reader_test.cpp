@@ -207,3 +207,23 @@ TEST(Reader, RandomlyDamagedArchivesNeverEscapeArchiveError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every fuzzer seed and every input that once crashed it, run through the ordinary build.
+TEST(Reader, FuzzSeedsAndRegressionsEndInArchiveErrorAtWorst) {
+    std::size_t inputs = 0;
+    for (const char* dir : {"seeds", "regressions"}) {
+        for (const auto& f : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "tests/unlha/archive/fuzz" / dir)) {
+            ++inputs;
+            try {
+                unlha::ArchiveReader r(f.path());
+                for (const unlha::Entry& e : r.entries()) r.test(e);
+            } catch (const ArchiveError&) {
+            }
+        }
+    }
+    EXPECT_GT(inputs, 0u);
+}
+
+}  // namespace
