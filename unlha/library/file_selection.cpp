@@ -156,35 +156,49 @@ private:
                                  "cannot read directory " + dir.string() + ": " + std::strerror(errno));
         std::sort(names.begin(), names.end(), lessIgnoringCase);
 
-        // Pieces of the result in order: files found here, and subtrees walked elsewhere.
-        std::deque<std::variant<Files, std::future<Files>>> pieces;  // a deque keeps `current` valid
+        // Pieces of the result in order: entries found here, and the subtrees below them,
+        // started on another thread while one is free. The directory is closed before
+        // any subtree is walked here, so deep trees keep only a few descriptors open.
+        struct Pending {
+            fs::path host;
+            std::string prefix;
+            std::optional<std::future<Files>> walking;
+        };
+        std::deque<std::variant<Files, Pending>> pieces;  // a deque keeps `current` valid
         Files* current = &out;
         for (const std::string& name : names) {
             const bool matched = matchesWildcard(pattern, name);
             if (!matched && !sw_.recurse)
                 continue;
-            const fs::path host = dir / name;
-            const auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
+            fs::path host = dir / name;
+            auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
             if (!subtree)
                 continue;
+            Pending pending{std::move(host), std::move(subtree->prefix), std::nullopt};
             if (freeThreads_.fetch_sub(1) > 0) {
-                pieces.emplace_back(std::async(std::launch::async, [this, host, p = subtree->prefix, &pattern] {
+                pending.walking = std::async(std::launch::async, [this, h = pending.host, p = pending.prefix, &pattern] {
                     struct Release { std::atomic<int>& n; ~Release() { ++n; } } release{freeThreads_};
                     Files files;
-                    walk(files, host, p, pattern, true);
+                    walk(files, h, p, pattern, true);
                     return files;
-                }));
-                pieces.emplace_back(Files{});
-                current = &std::get<Files>(pieces.back());
+                });
             } else {
                 ++freeThreads_;
-                walk(*current, host, subtree->prefix, pattern, true);
             }
+            pieces.emplace_back(std::move(pending));
+            pieces.emplace_back(Files{});
+            current = &std::get<Files>(pieces.back());
         }
+        d.reset();
         for (auto& piece : pieces) {
-            Files part = std::holds_alternative<Files>(piece) ? std::move(std::get<Files>(piece))
-                                                               : std::get<std::future<Files>>(piece).get();
-            out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            if (auto* files = std::get_if<Files>(&piece)) {
+                out.insert(out.end(), std::make_move_iterator(files->begin()), std::make_move_iterator(files->end()));
+            } else if (auto& p = std::get<Pending>(piece); p.walking) {
+                Files part = p.walking->get();
+                out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            } else {
+                walk(out, p.host, p.prefix, pattern, true);
+            }
         }
     }
 
