@@ -122,15 +122,18 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     put16(h, 21, e.crc);
     h[23] = 'U';
 
+    // The code page and the UTF-16 copies are what bsdtar and 7zz need for non-ASCII names;
+    // an ASCII name reads the same everywhere, and they would cost over 100 bytes an entry.
+    auto isAscii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    bool ascii = isAscii(dir) && isAscii(file);
+
     ExtChain ext{h};
     ext.add(0x00, le16(0));
-    ext.add(0x46, le32(65001));
+    if (!ascii) ext.add(0x46, le32(65001));
     if (!file.empty()) ext.add(0x01, file);
     if (!dir8.empty()) ext.add(0x02, dir8);
-    // The UTF-16 copies are what bsdtar and 7zz need for non-ASCII names; an ASCII name
-    // reads the same everywhere, and its copies would cost over 100 bytes an entry.
-    bool ascii = std::all_of(e.name.begin(), e.name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-                 std::all_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii && !file.empty()) ext.add(0x44, *file16);
     if (!ascii && !dir16.empty()) ext.add(0x45, dir16);
     if (e.unixMode) ext.add(0x50, le16(*e.unixMode));

@@ -60,8 +60,7 @@ TEST(FormatTraps, HeaderHasCrcByte19AndEndsArchiveWithZero) {
     std::uint16_t stored = static_cast<std::uint16_t>(get16(h, crcAt));
     h[crcAt] = h[crcAt + 1] = 0;
     EXPECT_EQ(unlha::crc16(0, h.data(), h.size()), stored);
-    EXPECT_EQ(ext.find(0x46)->second, std::string("\xE9\xFD\x00\x00", 4));  // 65001
-    EXPECT_EQ(ext.count(0x44) + ext.count(0x45), 0u);  // no UTF-16 copies of an ASCII name
+    EXPECT_EQ(ext.count(0x46) + ext.count(0x44) + ext.count(0x45), 0u);  // ASCII: no code page, no UTF-16
     EXPECT_EQ(b.back(), 0);
     EXPECT_EQ(b.size(), headerSize + get16(b, 7) + (get16(b, 9) << 16) + 1u);
     expectAllReadersAccept(a, 1);
@@ -74,6 +73,7 @@ TEST(FormatTraps, DirectoryNameEndsWithFF) {
     unlha::writeArchive(a, {unlha::FileItem{tmp / "f.txt", "日本/sub dir/f.txt"}, unlha::DirItem{tmp.path(), "日本/empty"}}, writeOptions());
     std::vector<std::uint8_t> b = readBytes(a);
     auto ext = extensions(b, 0);
+    EXPECT_EQ(ext.find(0x46)->second, std::string("\xE9\xFD\x00\x00", 4));  // 65001
     EXPECT_EQ(ext.find(0x02)->second, "日本\xFFsub dir\xFF");
     EXPECT_EQ(ext.find(0x01)->second, "f.txt");
     EXPECT_EQ(ext.find(0x45)->second.substr(ext.find(0x45)->second.size() - 2), "\xFF\xFF");
