@@ -2,11 +2,11 @@
 
 namespace unlha {
 
-BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(64 * 1024) {}
+BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(new std::uint8_t[kBufferSize]) {}
 
 void BitWriter::drain() {
     if (fill_ == 0) return;
-    out_.write(buffer_.data(), fill_);
+    out_.write(buffer_.get(), fill_);
     written_ += fill_;
     fill_ = 0;
 }
@@ -14,11 +14,11 @@ void BitWriter::drain() {
 void BitWriter::finish() {
     while (pending_ >= 8) {
         pending_ -= 8;
-        if (fill_ == buffer_.size()) drain();
+        if (fill_ == kBufferSize) drain();
         buffer_[fill_++] = static_cast<std::uint8_t>(acc_ >> pending_);
     }
     if (pending_ > 0) {
-        if (fill_ == buffer_.size()) drain();
+        if (fill_ == kBufferSize) drain();
         buffer_[fill_++] = static_cast<std::uint8_t>(acc_ << (8 - pending_));
         pending_ = 0;
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "unlha/codec/byte_stream.h"
 
@@ -19,8 +19,8 @@ public:
         if (pending_ >= 32) {
             pending_ -= 32;
             const auto word = static_cast<std::uint32_t>(acc_ >> pending_);
-            if (fill_ + 4 > buffer_.size()) drain();
-            std::uint8_t* p = buffer_.data() + fill_;
+            if (fill_ + 4 > kBufferSize) drain();
+            std::uint8_t* p = buffer_.get() + fill_;
             p[0] = static_cast<std::uint8_t>(word >> 24);
             p[1] = static_cast<std::uint8_t>(word >> 16);
             p[2] = static_cast<std::uint8_t>(word >> 8);
@@ -38,8 +38,10 @@ public:
 private:
     void drain();
 
+    static constexpr std::size_t kBufferSize = 32 * 1024;
+
     ByteWriter& out_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t fill_ = 0;
     std::uint64_t written_ = 0;
     std::uint64_t acc_ = 0;

@@ -1,5 +1,6 @@
 #include "unlha/codec/block_splitter.h"
 
+#include <array>
 #include <cmath>
 
 namespace unlha {
@@ -9,19 +10,29 @@ namespace {
 constexpr std::size_t kMinSplit = 2048;
 constexpr int kCandidates = 8;  // split points tried: every eighth of the run
 
+// n log2 n, from a table for the small counts that dominate.
+double nLog2n(std::uint32_t n) {
+    static const std::array<float, 4096> kTable = [] {
+        std::array<float, 4096> t{};
+        for (std::size_t i = 1; i < t.size(); ++i) t[i] = static_cast<float>(static_cast<double>(i) * std::log2(static_cast<double>(i)));
+        return t;
+    }();
+    return n < kTable.size() ? kTable[n] : n * std::log2(static_cast<double>(n));
+}
+
 // Bits of a block estimated from the entropy of its symbols plus a few bits of table
 // per used symbol: far cheaper than building the codes, and close enough to choose
 // where to split.
 double estimateBits(const BlockStats& stats) {
     auto entropy = [](const std::uint32_t* f, std::size_t n, double tableBits) {
-        double total = 0;
-        for (std::size_t i = 0; i < n; ++i) total += f[i];
-        if (total == 0) return 0.0;
-        double bits = 0;
-        const double lt = std::log2(total);
-        for (std::size_t i = 0; i < n; ++i)
-            if (f[i]) bits += f[i] * (lt - std::log2(static_cast<double>(f[i]))) + tableBits;
-        return bits;
+        std::uint32_t total = 0;
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!f[i]) continue;
+            total += f[i];
+            sum += nLog2n(f[i]) - tableBits;
+        }
+        return nLog2n(total) - sum;
     };
     double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), lh::kNC, 4.0) + entropy(stats.p.data(), lh::kMaxNP, 3.0);
     for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);

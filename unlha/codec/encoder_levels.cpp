@@ -6,16 +6,17 @@
 
 namespace unlha {
 
-// Measured on the benchmark corpus (bench/codec): the shortest-path parse with a short
-// chain beats the lazy parse with any chain, so the upper levels all use it.
+// Tuned on the benchmark corpus (bench/codec): the default is the strongest lazy parse
+// that stays clearly faster than gzip -6; above a lazy parse with a long chain, the
+// shortest-path parse beats any lazier search.
 LevelParams levelParams(int level) {
     static constexpr LevelParams kLevels[] = {
         {Parse::Greedy, 4, 16, 0, 0, 15, 16384},    // 1
         {Parse::Greedy, 8, 32, 0, 0, 15, 16384},    // 2
         {Parse::Lazy, 8, 32, 8, 0, 15, 16384},      // 3
         {Parse::Lazy, 16, 64, 16, 0, 15, 16384},    // 4
-        {Parse::Lazy, 32, 128, 32, 0, 16, 16384},   // 5
-        {Parse::Optimal, 4, 64, 0, 1, 16, 0},       // 6
+        {Parse::Lazy, 48, 128, 32, 0, 16, 16384},   // 5
+        {Parse::Lazy, 128, 256, 64, 0, 16, 16384},  // 6
         {Parse::Optimal, 8, 128, 0, 1, 16, 0},      // 7
         {Parse::Optimal, 16, 256, 0, 2, 16, 0},     // 8
         {Parse::Optimal, 64, 256, 0, 3, 16, 0},     // 9

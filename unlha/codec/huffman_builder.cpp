@@ -57,20 +57,26 @@ void inPlaceLengths(std::vector<std::uint32_t>& a) {
 }  // namespace
 
 void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::span<std::uint8_t> lengths) {
-    assert(lengths.size() >= freq.size());
+    assert(lengths.size() >= freq.size() && freq.size() <= 0x10000);
     std::fill(lengths.begin(), lengths.end(), 0);
-    std::vector<std::uint32_t> symbols;
+    // Used symbols by ascending frequency, ties by symbol: frequency and symbol packed
+    // in one key, so that the sort compares plain integers.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(freq.size());
     for (std::size_t i = 0; i < freq.size(); ++i)
-        if (freq[i]) symbols.push_back(static_cast<std::uint32_t>(i));
-    if (symbols.empty()) return;
-    if (symbols.size() == 1) {
-        lengths[symbols[0]] = 1;
+        if (freq[i]) keys.push_back(std::uint64_t{freq[i]} << 16 | i);
+    if (keys.empty()) return;
+    if (keys.size() == 1) {
+        lengths[keys[0] & 0xFFFF] = 1;
         return;
     }
-    std::sort(symbols.begin(), symbols.end(),
-              [&](std::uint32_t x, std::uint32_t y) { return freq[x] < freq[y] || (freq[x] == freq[y] && x < y); });
-    std::vector<std::uint32_t> work(symbols.size());
-    for (std::size_t i = 0; i < symbols.size(); ++i) work[i] = freq[symbols[i]];
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> symbols(keys.size());
+    std::vector<std::uint32_t> work(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        symbols[i] = static_cast<std::uint32_t>(keys[i] & 0xFFFF);
+        work[i] = static_cast<std::uint32_t>(keys[i] >> 16);
+    }
     inPlaceLengths(work);  // work[i] now the length of symbols[i], non-increasing in i
 
     // Limit the lengths: fold deeper leaves to maxLength, then restore Kraft equality by

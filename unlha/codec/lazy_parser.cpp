@@ -34,7 +34,7 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
             in.advance(1);
             continue;
         }
-        blocks.match(m.length, m.distance, in.data() + in.pos());
+        blocks.match(m.length, m.distance);
         in.advance(1);
         for (std::uint32_t k = 1; k < m.length; ++k) {
             if (in.lookahead() >= lh::kMinMatch) mf.insert();
@@ -62,7 +62,7 @@ void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& b
             }
         }
         if (holding && held.length >= lh::kMinMatch && (m.length == 0 || !better(m, held))) {
-            blocks.match(held.length, held.distance, in.data() + in.pos() - 1);
+            blocks.match(held.length, held.distance);
             // The held match started one byte back; this position is already filed.
             in.advance(1);
             for (std::uint32_t k = 2; k < held.length; ++k) {

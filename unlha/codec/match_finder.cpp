@@ -6,9 +6,11 @@ namespace unlha {
 
 namespace {
 
-// A small input needs no more hash entries than it has positions; clearing a large
-// table for each of many small files would cost more than compressing them.
-int hashBitsFor(SlidingWindow& input, int hashBits) {
+// A small window or input needs no more hash entries than it has positions: a larger
+// table only costs cache misses, and clearing it for each of many small files would
+// cost more than compressing them.
+int hashBitsFor(SlidingWindow& input, std::uint32_t window, int hashBits) {
+    hashBits = std::min(hashBits, static_cast<int>(std::bit_width(window)) + 1);
     input.ensure(SlidingWindow::kMaxLookahead);
     if (!input.atEnd()) return hashBits;
     return std::clamp(static_cast<int>(std::bit_width(input.lookahead())) + 1, 8, hashBits);
@@ -19,7 +21,7 @@ int hashBitsFor(SlidingWindow& input, int hashBits) {
 // Chain positions start above two windows so that 0 always lies out of reach.
 MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
     : input_(window, in), window_(window), base_(2 * window), prevMask_(2 * window - 1) {
-    const int bits = hashBitsFor(input_, hashBits);
+    const int bits = hashBitsFor(input_, window, hashBits);
     hashShift_ = 32 - bits;
     head_.assign(std::size_t{1} << bits, 0);
     prev_.reset(new std::uint32_t[2 * window]);
