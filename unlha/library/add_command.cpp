@@ -99,14 +99,18 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
         }
     }
     std::vector<WriteItem> fresh;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (write[i])
+    std::uint64_t freshBytes = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (write[i]) {
             fresh.push_back(itemFor(files[i]));
+            freshBytes += files[i].size;
+        }
+    }
     const std::size_t added = fresh.size() - replaced;
     if (update && fresh.empty())
         return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept.size()) + " entries kept"};
 
-    replaceArchive(ctx, old.get(), kept, fresh);
+    replaceArchive(ctx, old.get(), kept, fresh, freshBytes);
     return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(added) + " added, " + std::to_string(replaced) +
                                 " replaced, " + std::to_string(kept.size()) + " kept"};
 }

@@ -35,7 +35,7 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
 }
 
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh)
+                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
 {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
@@ -50,15 +50,9 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
 
     // Progress counts the original bytes of the whole archive; the copied entries take
     // no time worth showing and are counted done at the end.
-    std::uint64_t total = 0;
+    std::uint64_t total = freshBytes;
     for (const Entry* e : kept)
         total += e->originalSize;
-    for (const WriteItem& item : fresh)
-        if (const auto* f = std::get_if<FileItem>(&item)) {
-            std::error_code ec;
-            const auto size = fs::file_size(f->host, ec);
-            total += ec ? 0 : size;
-        }
     WriteOptions options;
     options.method = sw.method;
     options.level = sw.level;

@@ -32,8 +32,9 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
 
 // Writes a new archive and puts it in place of the old one atomically: the `kept`
 // entries of `old` (when there is one) copied as they are, then `fresh` written anew.
+// freshBytes is the size of the files in `fresh`, for the progress report.
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh);
+                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes);
 
 // Whether an entry is named by the command's patterns (all entries when there are none):
 // a pattern with "\" is matched against the whole stored path, any other against the

@@ -29,7 +29,7 @@ CommandResult runDelete(const CommandContext& ctx)
                                  "cannot remove " + ctx.archiveDos);
         return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, archive removed"};
     }
-    replaceArchive(ctx, reader.get(), kept, {});
+    replaceArchive(ctx, reader.get(), kept, {}, 0);
     return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, " +
                                 std::to_string(kept.size()) + " kept"};
 }
