@@ -123,6 +123,13 @@ TEST_F(DirArchive, SpacesAndQuotesInEveryPathStayOnePiece)
               QStringList{source.mid(3).replace(u'\\', u'/') + QStringLiteral("/x y.txt")});
 }
 
+TEST_F(DirArchive, EmptyTemporaryDirectoryStillArchives)
+{
+    TMP_DIR.clear();
+    ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OUT")), 0);
+    EXPECT_EQ(names(t + QStringLiteral("\\OUT\\DATA.LZH")), (QStringList{"SUB/b.txt", "a.txt"}));
+}
+
 TEST_F(DirArchive, SourceStaysTheCurrentDirectory)
 {
     ASSERT_TRUE(dos::setCurrentDrive('E'));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 struct ResultCase {
     int code;
     qint16 result;
@@ -30,4 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{0x802B, 1, nullptr}, ResultCase{-1, 1, nullptr},
                       ResultCase{0x8000, 1, nullptr}, ResultCase{0x8004, 1, nullptr},
                       ResultCase{0x802C, 1, nullptr}, ResultCase{1, 1, nullptr},
-                      ResultCase{0x7FFF, 1, nullptr}));
+                      ResultCase{0x7FFF, 1, nullptr}),
+    [](const auto& info) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Code%04X", unsigned(info.param.code) & 0xFFFFu);
+        return std::string(name);
+    });
