@@ -16,7 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Compression effort, 1 (fastest) to 9 (strongest).
+// Compression effort, 1 (fastest) to 9 (strongest): 1-2 greedy, 3-6 lazy matching with
+// longer searches, 7-9 a shortest-path parse priced by the block codes. Levels outside
+// the range are clamped.
 inline constexpr int kMinLevel = 1;
 inline constexpr int kMaxLevel = 9;
 inline constexpr int kDefaultLevel = 5;
@@ -27,11 +29,16 @@ struct EncodeStats {
     std::uint16_t crc = 0;       // CRC-16 of the input
 };
 
-// Compresses everything `in` yields with method Lh5, Lh6 or Lh7 at the given level.
+// Compresses everything `in` yields with method Lh5, Lh6 or Lh7 at the given level
+// (std::invalid_argument for any other method). Memory stays bounded whatever the
+// input size: a window and a lookahead buffer of well under 16 MiB in all.
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out);
 
 // Decodes a stream of exactly packedSize bytes into exactly originalSize bytes.
-// Never reads more than packedSize bytes from `in`. Throws FormatError on damaged data.
+// Never reads more than packedSize bytes from `in` (fewer when bytes after the end of
+// the data are left over; the caller skips to the next entry by packedSize). Throws
+// FormatError on damaged data: bad codes, a match before the start, a stream that ends
+// early or runs past originalSize.
 void lhDecode(Method method, std::uint64_t packedSize, std::uint64_t originalSize,
               ByteReader& in, ByteWriter& out);
 
