@@ -1,5 +1,6 @@
 // velmora-batch: archives directories with the same engine and settings as the main
-// window, without a window. It reads KORBEL.INI and never writes it.
+// window, without a window. It reads KORBEL.INI and never writes it. Arguments are
+// taken as UTF-8, the encoding of every path in the tool, whatever the locale (cron).
 #include "engine/batch/batch_arguments.h"
 #include "engine/batch/console_window.h"
 #include "engine/batch_run.h"
@@ -19,13 +20,13 @@ int main(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << QString::fromUtf8(argv[i]);
 
     Settings_Load();
     QString error;
     const auto parsed = BatchArguments_Parse(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "velmora-batch: %s\n%s", error.toLocal8Bit().constData(), kBatchUsage);
+        std::fprintf(stderr, "velmora-batch: %s\n%s", error.toUtf8().constData(), kBatchUsage);
         return kBadUsage;
     }
     if (parsed->help) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     Unlha_Check();
     if (!Unlha_Found)
         std::fprintf(stderr, "velmora-batch: UNLHA.DLL not found in %s\n",
-                     SysDir_Get().toLocal8Bit().constData());
+                     SysDir_Get().toUtf8().constData());
 
     ConsoleWindow window(parsed->entries, parsed->output);
     const BatchResult result = Batch_Run(window);

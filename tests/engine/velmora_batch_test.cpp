@@ -80,6 +80,15 @@ TEST_F(VelmoraBatch, ArchivesDosAndHostPathsIntoTheOutputDirectory)
     EXPECT_EQ(sandbox::namesBy7zz(h / "OUT" / "B.LZH"), QStringList{"SUB/b.txt"});
 }
 
+TEST_F(VelmoraBatch, JapaneseNamesWithoutAUtf8Locale)
+{
+    sandbox::makeTree(h, {QStringLiteral("データ 1/メモ.txt")});
+    EXPECT_EQ(sandbox::shell("cd " + sandbox::quoted(h) + " && LC_ALL=C LANG=C " +
+                             sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") + " --out OUT " +
+                             host("データ 1")).status, 0);
+    EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "データ 1.LZH"), QStringList{"メモ.txt"});
+}
+
 TEST_F(VelmoraBatch, RelativeDirectoriesAreTakenAgainstTheCurrentDirectory)
 {
     EXPECT_EQ(run("--out=OUT A"), 0) << err.toStdString();
