@@ -25,7 +25,7 @@ public:
     explicit SpanReader(const Bytes& b) : b_(b) {}
     std::size_t read(std::uint8_t* dst, std::size_t n) override {
         const std::size_t k = std::min(n, b_.size() - pos_);
-        std::memcpy(dst, b_.data() + pos_, k);
+        if (k) std::memcpy(dst, b_.data() + pos_, k);
         pos_ += k;
         return k;
     }

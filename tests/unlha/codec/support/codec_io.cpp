@@ -8,7 +8,7 @@ namespace unlha::test {
 
 std::size_t MemoryReader::read(std::uint8_t* dst, std::size_t n) {
     const std::size_t k = std::min({n, piece_, data_.size() - pos_});
-    std::memcpy(dst, data_.data() + pos_, k);
+    if (k) std::memcpy(dst, data_.data() + pos_, k);
     pos_ += k;
     return k;
 }
