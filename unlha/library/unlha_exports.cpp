@@ -16,7 +16,7 @@ using unlha::library::ResultCode;
 
 constexpr int kVersion = 100;  // 1.00
 
-std::mutex callMutex;
+std::recursive_mutex callMutex;  // recursive: a progress callback may call Unlha again
 std::atomic<int> running{0};
 
 std::mutex progressMutex;

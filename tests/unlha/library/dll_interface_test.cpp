@@ -134,6 +134,21 @@ TEST_F(DllInterface, CallsFromSeveralThreadsAllSucceed)
         EXPECT_EQ(readFile(t / ("P" + std::to_string(i) + ".LZH")), readFile(t / "P0.LZH"));
 }
 
+TEST_F(DllInterface, ACallbackMayCallUnlhaAgain)
+{
+    ASSERT_EQ(callUnlha("a " + archiveDos("FIRST.LZH") + " one.txt", src), 0);
+    struct Ctx { std::string list; int code = -1; } ctx{"l " + archiveDos("FIRST.LZH")};
+    dll().setProgressCallback(
+        [](void* user, const char*, unsigned long long, unsigned long long) {
+            auto* c = static_cast<Ctx*>(user);
+            if (c->code == -1)
+                c->code = dll().unlha(c->list.c_str(), nullptr, 0);
+        },
+        &ctx);
+    EXPECT_EQ(callUnlha("a " + archiveDos("SECOND.LZH") + " two.txt", src), 0);
+    EXPECT_EQ(ctx.code, 0);
+}
+
 TEST_F(DllInterface, ProgressReportsTheWholeCall)
 {
     struct Seen { std::vector<std::pair<unsigned long long, unsigned long long>> steps; std::set<std::string> names; } seen;
