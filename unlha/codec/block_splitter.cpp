@@ -39,6 +39,13 @@ double estimateBits(const BlockStats& stats) {
     return bits;
 }
 
+BlockStats minus(const BlockStats& whole, const BlockStats& part) {
+    BlockStats rest = whole;
+    for (std::size_t s = 0; s < lh::kNC; ++s) rest.c[s] -= part.c[s];
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) rest.p[j] -= part.p[j];
+    return rest;
+}
+
 }  // namespace
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
@@ -50,10 +57,7 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
         for (int q = 1; q < kCandidates; ++q) {
             const std::size_t at = count * static_cast<std::size_t>(q) / kCandidates;
             for (; done < at; ++done) head.add(symbols[done]);
-            BlockStats tail = stats;
-            for (std::size_t s = 0; s < lh::kNC; ++s) tail.c[s] -= head.c[s];
-            for (std::size_t j = 0; j < lh::kMaxNP; ++j) tail.p[j] -= head.p[j];
-            const double cost = estimateBits(head) + estimateBits(tail);
+            const double cost = estimateBits(head) + estimateBits(minus(stats, head));
             if (cost < best) {
                 best = cost;
                 bestSplit = at;
@@ -66,11 +70,8 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
     }
     BlockStats head;
     for (std::size_t i = 0; i < bestSplit; ++i) head.add(symbols[i]);
-    BlockStats tail = stats;
-    for (std::size_t s = 0; s < lh::kNC; ++s) tail.c[s] -= head.c[s];
-    for (std::size_t j = 0; j < lh::kMaxNP; ++j) tail.p[j] -= head.p[j];
     writeBlocks(encoder, symbols, bestSplit, head);
-    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, tail);
+    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, minus(stats, head));
 }
 
 }  // namespace unlha
