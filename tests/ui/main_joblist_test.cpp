@@ -1,15 +1,19 @@
 // The source and output browsers and the job list: the directory list's numbering,
 // add / add all with duplicates and the 1000-entry limit, remove, the copy buttons,
 // the drive-change undo, Enter and Backspace.
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "support/main_window_support.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
@@ -274,6 +278,60 @@ TEST_F(JobListTest, ReturningFromADialogRefillsAndClearsTheCancelFlag) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->cancelFlag(); }, 2000));
     EXPECT_EQ(w->lstDirIn()->count(), 4);
+}
+
+// Back from the help viewer (the help program), a menu or a drive list's drop-down: the
+// window was never left for another window of ours, so nothing is refilled or cleared.
+TEST_F(JobListTest, ReturningFromHelpMenusAndDropDownsIsNoActivation) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    hostDir(QStringLiteral("d/SRC/made"));
+    w->Path_Check();
+    const auto focusIsMain = [&] { return QGuiApplication::focusWindow() == w->windowHandle(); };
+
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget*)> close;
+    };
+    const std::vector<Case> cases{
+        {"help viewer",
+         [&]() -> QWidget* {
+             w->dialogs().showHelpContents(w.get());
+             return w->dialogs().helpViewer();
+         },
+         [](QWidget*) {}},
+        {"File menu",
+         [&]() -> QWidget* {
+             QMenu* menu = w->built().menus.value(QStringLiteral("mnuFile"));
+             menu->popup(w->mapToGlobal(QPoint(10, 10)));
+             return menu;
+         },
+         [](QWidget* menu) { menu->close(); }},
+        {"drive drop-down",
+         [&]() -> QWidget* {
+             w->dlbDriveIn()->showPopup();
+             return w->dlbDriveIn()->view()->window();
+         },
+         [&](QWidget*) { w->dlbDriveIn()->hidePopup(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->setCancelFlag(true);
+        w->lstDirIn()->clearSelection();
+        w->lstDirIn()->item(0)->setSelected(true);
+        QWidget* other = c.open();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == other->windowHandle(); }));
+        c.close(other);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(focusIsMain));
+        QTest::qWait(20);
+        EXPECT_TRUE(w->cancelFlag());
+        EXPECT_EQ(w->lstDirIn()->count(), 3);  // not refilled: the new directory is not listed yet
+        EXPECT_EQ(w->lstDirIn()->selectedItems().size(), 1);
+    }
 }
 
 }  // namespace

@@ -134,6 +134,22 @@ TEST_F(LayoutTest, FontComesFromTheSettingsWithTheJapaneseSerifForMsMincho) {
     }
 }
 
+TEST_F(LayoutTest, ThePictureButtonsKeepTheDesignedFont) {
+    writeStore({{QStringLiteral("Font_Name"), QStringLiteral("IPAGothic")}, {QStringLiteral("Font_Size"), QStringLiteral("14")},
+                {QStringLiteral("Font_Bold"), QStringLiteral("True")}, {QStringLiteral("Font_Italic"), QStringLiteral("True")}});
+    auto w = start();
+    EXPECT_EQ(w->lstExec()->font().family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(w->lstExec()->font().pointSize(), 14);
+    for (const char* name : {"btnDirCopy", "btnDirOutCopy", "btnAllDel", "btnOneDel", "btnAllAdd", "btnOneAdd",
+                             "btnDirInCopy"}) {
+        const QFont font = w->built().controls.value(QString::fromUtf8(name))->font();
+        EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝")) << name;
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75) << name;
+        EXPECT_FALSE(font.bold()) << name;
+        EXPECT_FALSE(font.italic()) << name;
+    }
+}
+
 TEST_F(LayoutTest, AFontStepThatCannotApplyIsSkipped) {
     writeStore({{QStringLiteral("Font_Size"), QStringLiteral("0")}, {QStringLiteral("Font_Name"), QString()},
                 {QStringLiteral("Font_Bold"), QStringLiteral("True")}});

@@ -24,6 +24,7 @@
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
+#include "ui/dialogs/help_viewer.h"
 #include "ui/main/command_line.h"
 #include "ui/main/list_adapters.h"
 #include "ui/main/prompter.h"
@@ -230,6 +231,18 @@ void FrmMain::writePlacement() {
 
 void FrmMain::Font_Apply() {
     hide();
+    // The picture buttons keep the designed font; set explicitly, the window's new font
+    // no longer reaches them through their panels.
+    for (const char* name : {"btnDirCopy", "btnDirOutCopy", "btnAllDel", "btnOneDel", "btnAllAdd", "btnOneAdd",
+                             "btnDirInCopy"}) {
+        QWidget* b = built_.controls.value(QString::fromUtf8(name));
+        QFont designed = b->font();
+        designed.setFamilies(designed.families());
+        designed.setPointSizeF(designed.pointSizeF());
+        designed.setBold(designed.bold());
+        designed.setItalic(designed.italic());
+        b->setFont(designed);
+    }
     QList<QWidget*> targets{this};
     for (const char* name : {"pnlMainLeft", "lblDirIn", "dlbDriveIn", "dlbDirIn", "ltbDirListIn", "pnlMainRight",
                              "lblDirOut", "dlbDriveOut", "dlbDirOut", "txbDirOutPath", "lstExec", "lstDirIn",
@@ -342,7 +355,9 @@ void FrmMain::activate() {
 // The window becomes active again after another window of the program (a dialog) was
 // active. Message boxes and the file and font dialogs are part of a command, not windows
 // of their own, so returning from them is no activation; neither is returning from
-// another program.
+// another program. The help viewer stands for the separate help program, and menus and
+// drop-down lists are no windows at all: like another program, they leave the decision
+// to the window that had the focus before them.
 void FrmMain::onFocusWindowChanged(QWindow* now) {
     if (!now)
         return;  // another program took the focus; what comes back decides
@@ -355,6 +370,8 @@ void FrmMain::onFocusWindowChanged(QWindow* now) {
     }
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->windowHandle() == now) {
+            if (top->windowType() == Qt::Popup || qobject_cast<HelpViewer*>(top))
+                return;
             returnActivates_ =
                 !qobject_cast<QMessageBox*>(top) && !qobject_cast<QFileDialog*>(top) && !qobject_cast<QFontDialog*>(top);
             return;
