@@ -119,12 +119,9 @@ PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
     sameFileSystem_ = workDir.empty() || workSt.st_dev == destSt.st_dev;
     writePath_ = tempName(writeDir);
     scratch_ = tempName(writeDir);
-    destTemp_ = sameFileSystem_ ? fs::path() : tempName(destDir_);
+    destTemp_ = tempName(destDir_);
     // The guard exists before the first temporary file does.
-    std::vector<fs::path> temps{writePath_, scratch_};
-    if (!sameFileSystem_)
-        temps.push_back(destTemp_);
-    guard_ = std::make_unique<CleanupGuard>(temps);
+    guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{writePath_, scratch_, destTemp_});
     if (workDir.empty())
         createEmpty(writePath_, ResultCode::ReadOnly, ResultCode::CannotCreateArchive);
     else
@@ -137,7 +134,7 @@ PendingArchive::~PendingArchive()
     ::unlink(writePath_.c_str());
     if (scratchMade_)
         ::unlink(scratch_.c_str());
-    if (!destTemp_.empty())
+    if (destTempMade_)
         ::unlink(destTemp_.c_str());
     guard_.reset();
 }
@@ -153,21 +150,31 @@ const fs::path& PendingArchive::scratchPath()
 
 void PendingArchive::commit()
 {
-    fs::path ready = writePath_;
-    if (!sameFileSystem_) {
-        createEmpty(destTemp_, ResultCode::ReadOnly, ResultCode::CannotCreateArchive);
-        copyFile(writePath_, destTemp_);
-        ready = destTemp_;
-    }
+    // A work directory on the archive's device may still be another mount (a bind
+    // mount): rename then says EXDEV, and the file is copied across like any other.
+    if (sameFileSystem_ && tryRename(writePath_))
+        return;
+    createEmpty(destTemp_, ResultCode::ReadOnly, ResultCode::CannotCreateArchive);
+    destTempMade_ = true;
+    copyFile(writePath_, destTemp_);
+    if (!tryRename(destTemp_))
+        fail(ResultCode::IoError, "cannot replace " + archive_.string(), EXDEV);
+}
+
+bool PendingArchive::tryRename(const fs::path& ready)
+{
     // Keep the mode of the archive being replaced.
     struct stat oldSt;
     if (::stat(archive_.c_str(), &oldSt) == 0)
         ::chmod(ready.c_str(), oldSt.st_mode & 07777);
     if (::rename(ready.c_str(), archive_.c_str()) != 0) {
         const int e = errno;
+        if (e == EXDEV)
+            return false;
         fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + archive_.string(), e);
     }
     syncDirectory(destDir_);
+    return true;
 }
 
 }  // namespace unlha::library

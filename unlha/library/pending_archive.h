@@ -36,8 +36,11 @@ public:
     void commit();
 
 private:
+    // Renames `ready` over the archive; false when it lies on another mount (EXDEV).
+    bool tryRename(const std::filesystem::path& ready);
+
     std::filesystem::path archive_, destDir_, writePath_, destTemp_, scratch_;
-    bool sameFileSystem_ = true, scratchMade_ = false;
+    bool sameFileSystem_ = true, scratchMade_ = false, destTempMade_ = false;
     std::unique_ptr<CleanupGuard> guard_;
 };
 

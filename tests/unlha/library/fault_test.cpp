@@ -48,7 +48,7 @@ protected:
 
 #define REQUIRE_MOUNT(m)                                                                   \
     if (!(m).mounted())                                                                    \
-    GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount permission)"
+    GTEST_SKIP() << "cannot mount here (needs root and mount permission)"
 
 TEST_F(Faults, FullDestination)
 {
@@ -120,6 +120,30 @@ TEST_F(Faults, ReadOnlyDestination)
     EXPECT_EQ(namesIn(t / "ro"), std::vector<std::string>{"OLD.LZH"});
     fs::create_directories(t / "x");
     EXPECT_EQ(callUnlha("x " + dosOf(t / "ro" / "OLD.LZH"), t / "x"), 0) << "reading a read-only archive works";
+}
+
+// A bind mount shares the device of the work directory, yet a rename across it fails:
+// the archive is then copied across like from another file system.
+TEST_F(Faults, DestinationIsABindMountOfTheWorkDirectoryFileSystem)
+{
+    fs::create_directories(t / "base");
+    fs::create_directories(t / "work");
+    const std::string old = makeOldArchive(t / "base");
+    {
+        BindMount ro(t / "base", t / "ro", true);
+        REQUIRE_MOUNT(ro);
+        writeFile(src / "new.txt", "new\n");
+        EXPECT_EQ(callUnlha("u -x -w" + dosOf(t / "work") + " " + dosOf(t / "ro" / "OLD.LZH") + " *.*", src), 0x8006);
+        EXPECT_EQ(readFile(t / "base" / "OLD.LZH"), old);
+        EXPECT_EQ(namesIn(t / "base"), std::vector<std::string>{"OLD.LZH"});
+        EXPECT_TRUE(namesIn(t / "work").empty());
+    }
+    BindMount rw(t / "base", t / "rw", false);
+    REQUIRE_MOUNT(rw);
+    ASSERT_EQ(callUnlha("u -x -w" + dosOf(t / "work") + " " + dosOf(t / "rw" / "OLD.LZH") + " *.*", src), 0);
+    EXPECT_EQ(namesIn(t / "base"), std::vector<std::string>{"OLD.LZH"});
+    EXPECT_TRUE(namesIn(t / "work").empty());
+    EXPECT_EQ(extractWithReaders(t / "base" / "OLD.LZH", t / "check").at("bsdtar").at("new.txt"), "new\n");
 }
 
 TEST_F(Faults, SourceFileVanishesDuringTheRun)

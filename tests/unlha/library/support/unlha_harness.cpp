@@ -223,6 +223,23 @@ bool TmpfsMount::remountReadOnly()
     return mounted_ && ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+BindMount::BindMount(const fs::path& dir, const fs::path& at, bool readOnly) : at_(at)
+{
+    fs::create_directories(at);
+    mounted_ = isRoot() && ::mount(dir.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && readOnly &&
+        ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        ::umount2(at.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
+}
+
+BindMount::~BindMount()
+{
+    if (mounted_)
+        ::umount2(at_.c_str(), MNT_DETACH);
+}
+
 std::vector<std::string> namesIn(const fs::path& dir)
 {
     std::vector<std::string> names;

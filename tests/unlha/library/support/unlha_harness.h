@@ -85,6 +85,18 @@ private:
     bool mounted_ = false;
 };
 
+// dir bound onto `at` (mount --bind), unmounted at the end; optionally read-only.
+class BindMount {
+public:
+    BindMount(const fs::path& dir, const fs::path& at, bool readOnly);
+    ~BindMount();
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
 // Every name in dir (not recursive), sorted.
 std::vector<std::string> namesIn(const fs::path& dir);
 
