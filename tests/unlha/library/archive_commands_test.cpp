@@ -105,6 +105,16 @@ TEST_F(ArchiveCommands, TheToolsCommandArchivesTheTree)
     EXPECT_NE(std::find(names.begin(), names.end(), "SUB/DEEP/c.dat"), names.end());
 }
 
+TEST_F(ArchiveCommands, TheProgramMakesTheSameArchive)
+{
+    ASSERT_EQ(callUnlha("u -+ -xr  -wC:\\TEMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS D:\\OUT\\DATA.LZH *.*", data), 0);
+    const RunResult r = runUnlha({"u", "-+", "-xr", "-wC:\\TEMP", "-jx386SPART.PAR", "-jxWIN386.SWP", "-jxPAGEFILE.SYS",
+                                  "D:\\OUT\\COPY.LZH", "*.*"},
+                                 data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(d / "OUT" / "COPY.LZH"), readFile(d / "OUT" / "DATA.LZH"));
+}
+
 TEST_F(ArchiveCommands, UpdateAddsReplacesAndKeeps)
 {
     for (const auto& f : {"README", "a.txt", "SUB/b.txt", "SUB/DEEP/c.dat"})
