@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 namespace {
 
 void collect(const fs::path& dir, const std::string& prefix, std::vector<unlha::WriteItem>& items) {
-    std::vector<fs::path> names;
-    for (const auto& d : fs::directory_iterator(dir)) names.push_back(d.path());
-    std::sort(names.begin(), names.end());
-    for (const fs::path& p : names) {
+    // The entries' types come from the directory listing itself: no stat per file.
+    std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), fs::directory_iterator{});
+    std::sort(entries.begin(), entries.end());
+    for (const fs::directory_entry& d : entries) {
+        const fs::path& p = d.path();
         std::string name = prefix + p.filename().string();
-        auto st = fs::symlink_status(p);
+        auto st = d.symlink_status();
         if (fs::is_symlink(st)) {
             items.push_back(unlha::LinkItem{p, name});
         } else if (fs::is_directory(st)) {

@@ -24,13 +24,13 @@ namespace unlha {
 namespace {
 
 // Workers run ahead of the writer so that one large file does not stall the others,
-// bounded twice: by the number of entries waiting (each holds its source open) and by
-// the compressed bytes they hold in memory. Output beyond kSpoolMemory per entry goes to
-// a temporary file. Memory per worker stays near kSpoolMemory + kBufferedPerWorker.
+// bounded by the number of entries waiting and by the compressed bytes they hold in
+// memory. Output beyond kSpoolMemory per entry goes to a temporary file. Memory per
+// worker stays near kSpoolMemory + kBufferedPerWorker.
 constexpr std::size_t kSpoolMemory = 2 << 20;
 constexpr std::uint64_t kBufferedPerWorker = 8 << 20;
-constexpr std::size_t kJobsPerWorker = 32;
-constexpr std::size_t kMaxJobsAhead = 512;
+constexpr std::size_t kJobsPerWorker = 256;
+constexpr std::size_t kMaxJobsAhead = 4096;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 
 [[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
@@ -46,6 +46,16 @@ Entry metaFrom(const struct stat& st, std::string name) {
     e.uid = static_cast<std::uint16_t>(st.st_uid);
     e.gid = static_cast<std::uint16_t>(st.st_gid);
     return e;
+}
+
+// Opens a file to archive, never through a link, and checks that it is a regular file.
+UniqueFd openSource(const std::filesystem::path& host, struct stat& st) {
+    int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) sourceError(host, "cannot open", errno);
+    UniqueFd source(fd);
+    if (::fstat(fd, &st) != 0) sourceError(host, "cannot stat", errno);
+    if (!S_ISREG(st.st_mode)) sourceError(host, "not a regular file");
+    return source;
 }
 
 bool ownerFits(const struct stat& st) { return st.st_uid <= 0xFFFF && st.st_gid <= 0xFFFF; }
@@ -67,13 +77,18 @@ private:
     std::uint64_t cap_, written_ = 0;
 };
 
+// Ends a worker's file early once the archive has failed.
+struct Cancelled {};
+
 // Publishes how far a file has been read, for progress reports on the calling thread;
 // `tick` (when set) reports directly, for files compressed on the calling thread.
 class CountingReader : public ByteReader {
 public:
-    CountingReader(ByteReader& in, std::atomic<std::uint64_t>& done, std::function<void()> tick)
-        : in_(in), done_(done), tick_(std::move(tick)) {}
+    CountingReader(ByteReader& in, std::atomic<std::uint64_t>& done, const std::atomic<bool>& cancelled,
+                   std::function<void()> tick)
+        : in_(in), done_(done), cancelled_(cancelled), tick_(std::move(tick)) {}
     std::size_t read(std::uint8_t* dst, std::size_t n) override {
+        if (cancelled_.load(std::memory_order_relaxed)) throw Cancelled{};
         std::size_t r = in_.read(dst, n);
         done_.fetch_add(r, std::memory_order_relaxed);
         if (tick_) tick_();
@@ -83,6 +98,7 @@ public:
 private:
     ByteReader& in_;
     std::atomic<std::uint64_t>& done_;
+    const std::atomic<bool>& cancelled_;
     std::function<void()> tick_;
 };
 
@@ -92,7 +108,6 @@ struct FileJob {
     bool finished = false;
     std::exception_ptr error;
     std::atomic<std::uint64_t> done{0}, total{0};
-    UniqueFd source;
     Entry entry;  // name, mode, owner, mtime; method, sizes and CRC once compressed
     bool withOwner = true;
     bool stored = false;  // copy the source again as -lh0-: compression did not shrink it
@@ -127,6 +142,7 @@ private:
     std::uint64_t buffered_ = 0, bufferLimit_ = 0;  // compressed bytes held in memory by finished entries
     const FileJob* awaited_ = nullptr;  // the job the calling thread waits for
     bool stop_ = false;
+    std::atomic<bool> cancelled_{false};
 };
 
 Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
@@ -161,6 +177,7 @@ Writer::~Writer() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    cancelled_ = true;  // after a failure: workers drop the files they are compressing
     workAvailable_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
@@ -193,12 +210,9 @@ void Writer::worker() {
 
 void Writer::compress(FileJob& job) {
     const std::filesystem::path& host = job.item->host;
-    int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) sourceError(host, "cannot open", errno);
-    job.source = UniqueFd(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0) sourceError(host, "cannot stat", errno);
-    if (!S_ISREG(st.st_mode)) sourceError(host, "not a regular file");
+    UniqueFd source = openSource(host, st);
+    int fd = source.get();
     std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     if (size > kMaxFileSize)
         throw ArchiveError(ErrorKind::TooLarge, host.string() + ": files of 4 GiB or more cannot be stored");
@@ -214,7 +228,7 @@ void Writer::compress(FileJob& job) {
     SourceReader src(fd, size, host.string());
     std::function<void()> tick;
     if (threads_.empty()) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
-    CountingReader counted(src, job.done, std::move(tick));
+    CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
     try {
@@ -240,10 +254,12 @@ void Writer::writeFile(FileJob& job) {
         progress(e.name, e.originalSize, e.originalSize);
         return;
     }
-    // Stored: copy the file again, computing the CRC on the way, then fix the header.
+    // Stored: read the file again, computing the CRC on the way, then fix the header. It is
+    // opened anew so that entries waiting to be written hold no descriptors.
     const std::filesystem::path& host = job.item->host;
-    if (::lseek(job.source.get(), 0, SEEK_SET) != 0) sourceError(host, "cannot rewind", errno);
-    SourceReader src(job.source.get(), e.originalSize, host.string());
+    struct stat st;
+    UniqueFd source = openSource(host, st);
+    SourceReader src(source.get(), e.originalSize, host.string());
     CrcWriter crc(&out_);
     std::vector<std::uint8_t> buf(kIoBufferSize);
     for (std::size_t n; (n = src.read(buf.data(), buf.size())) > 0;) {
@@ -287,7 +303,6 @@ void Writer::run() {
             if (job.error) std::rethrow_exception(job.error);
             std::uint64_t held = job.spool ? job.spool->memoryUsed() : 0;
             writeFile(job);
-            job.source = UniqueFd();
             bool wake;
             {
                 std::lock_guard lock(mutex_);
