@@ -163,7 +163,7 @@ TEST_F(Faults, SourceFileVanishesDuringTheRun)
         },
         &ctx);
     std::string out;
-    const int code = callUnlha("u -x -jt1 " + dosOf(t / "out" / "OLD.LZH") + " *.*", src, &out);
+    const int code = callUnlha("u -x -jt1 -jl9 " + dosOf(t / "out" / "OLD.LZH") + " *.*", src, &out);
     dll().setProgressCallback(nullptr, nullptr);
     ASSERT_TRUE(ctx.done);
     EXPECT_EQ(code, 0x800B) << out;
