@@ -151,7 +151,7 @@ TEST_F(Faults, SourceFileVanishesDuringTheRun)
     fs::create_directories(t / "out");
     const std::string old = makeOldArchive(t / "out");
     // Large enough that the first progress report comes while it is still being compressed.
-    writeFile(src / "a-first.bin", sampleText(16 << 20, 1));
+    writeFile(src / "a-first.bin", sampleText(4 << 20, 1));
     writeFile(src / "z-last.txt", sampleText(100000, 2));
     struct Ctx { fs::path victim; bool done = false; } ctx{src / "z-last.txt"};
     dll().setProgressCallback(
