@@ -2,10 +2,15 @@
 // panel (Copy to the clipboard, Save with its question and failure message).
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "settings/settings.h"
 #include "support/main_window_support.h"
@@ -171,6 +176,50 @@ TEST_F(FilesTest, VeryLongLinesAreLoadedAsWritten) {
     QApplication::processEvents();  // and painted
     ASSERT_EQ(w->ltbDirListIn()->count(), 2);
     EXPECT_EQ(w->ltbDirListIn()->item(1)->text().size(), line.size());
+}
+
+// The platform dialogs themselves: the file dialog names the file types as designed and
+// asks nothing, so the only question is the tool's own, in a "KORBEL" box.
+TEST_F(FilesTest, TheRealSaveDialogLeavesTheOverwriteQuestionToTheTool) {
+    fillJob();
+    hostFile(QStringLiteral("d/lists/OLD.VLM"), "keep");
+    setPrompter(nullptr);
+    QStringList fileTypes;
+    bool asksNothing = false;
+    QStringList boxes;
+    QObject* handled = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled)
+            return;
+        handled = modal;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!fileTypes.isEmpty()) {  // back after a question of its own: give up
+                dialog->reject();
+                return;
+            }
+            const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; types && i < types->count(); ++i)
+                fileTypes.append(types->itemText(i));
+            asksNothing = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(host(QStringLiteral("d/lists/OLD")));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.append(box->windowTitle() + u'|' + box->text());
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    poll.start(20);
+    w->mnuSaveAs_Click();
+    poll.stop();
+
+    EXPECT_EQ(fileTypes, QStringList{QStringLiteral("VelmoraFile(*.VLM)")});
+    EXPECT_TRUE(asksNothing);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("KORBEL|") + kListQuestion});
+    EXPECT_EQ(List_File, QStringLiteral("D:\\lists\\OLD.VLM"));  // the default extension was added
+    EXPECT_EQ(readHost(QStringLiteral("d/lists/OLD.VLM")), QByteArray("keep"));
 }
 
 TEST_F(FilesTest, SaveAndSaveAsAreGreyOnAnEmptyJob) {

@@ -44,12 +44,14 @@ public:
 
 private:
     // The tool asks its own overwrite question and tests existence itself, so the
-    // dialog asks nothing and lets any name through.
+    // dialog asks nothing and lets any name through. The file types show as their
+    // descriptions, without the pattern list Qt would append.
     static QString run(QWidget* owner, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
         QFileDialog dialog(owner);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(win::qtNameFilters(request.win16Filter.toUtf8().constData()));
         dialog.setDefaultSuffix(request.defaultExt.startsWith(u'.') ? request.defaultExt.mid(1) : request.defaultExt);
         const QString proposed = toHostText(request.proposedName);
