@@ -156,6 +156,30 @@ TEST_F(VelmoraBatch, FullDiskStopsWithTwo)
         << out.toStdString();
 }
 
+TEST_F(VelmoraBatch, InterruptStopsAfterTheDirectoryInProgress)
+{
+    for (const char* d : {"A", "B", "C"}) {
+        std::ofstream big(h / d / "big.bin", std::ios::binary);
+        std::uint64_t x = 88172645463325252ull;
+        for (int i = 0; i < (3 << 17); ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            big.write(reinterpret_cast<const char*>(&x), 8);
+        }
+    }
+    // SIGINT once the first directory is being archived.
+    const std::string script =
+        "cd " + sandbox::quoted(h) + " && { " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
+        " --out OUT A B C >out.txt 2>err.txt & pid=$!; "
+        "while ! grep -q '圧縮中です' out.txt 2>/dev/null; do sleep 0.005; done; "
+        "kill -INT $pid; wait $pid; }";
+    EXPECT_EQ(sandbox::shell(script).status, 2);
+    const QString log = QString::fromUtf8(readAll(h / "out.txt"));
+    EXPECT_TRUE(log.startsWith(line("A") + kJobDone)) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\n中断しました\n"))) << log.toStdString();
+    EXPECT_FALSE(fs::exists(h / "OUT" / "C.LZH"));
+    EXPECT_EQ(sandbox::namesBy7zz(h / "OUT" / "A.LZH"), (QStringList{"a.txt", "big.bin"}));
+}
+
 TEST_F(VelmoraBatch, BadUsageGivesThree)
 {
     EXPECT_EQ(run(""), 3);
