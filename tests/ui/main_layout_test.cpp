@@ -151,13 +151,27 @@ TEST_F(LayoutTest, ThePictureButtonsKeepTheDesignedFont) {
 }
 
 TEST_F(LayoutTest, AFontStepThatCannotApplyIsSkipped) {
-    writeStore({{QStringLiteral("Font_Size"), QStringLiteral("0")}, {QStringLiteral("Font_Name"), QString()},
-                {QStringLiteral("Font_Bold"), QStringLiteral("True")}});
-    auto w = start();
-    const QFont font = w->lstExec()->font();
-    EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75);  // the designed size stays
-    EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝"));
-    EXPECT_TRUE(font.bold());
+    struct Case {
+        const char* what;
+        QString name;
+        QString size;
+        double expectedSize;
+    };
+    const std::vector<Case> cases{
+        {"no face and no size", QString(), QStringLiteral("0"), 9.75},
+        {"a face that is not installed", QStringLiteral("No Such Face Anywhere"), QStringLiteral("12"), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeStore({{QStringLiteral("Font_Size"), c.size}, {QStringLiteral("Font_Name"), c.name},
+                    {QStringLiteral("Font_Bold"), QStringLiteral("True")}});
+        auto w = start();
+        const QFont font = w->lstExec()->font();
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), c.expectedSize);
+        EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝"));  // the designed face stays
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAMincho"));
+        EXPECT_TRUE(font.bold());
+    }
 }
 
 }  // namespace

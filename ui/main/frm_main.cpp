@@ -13,11 +13,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/path_helpers.h"
@@ -243,6 +245,13 @@ void FrmMain::Font_Apply() {
         designed.setItalic(designed.italic());
         b->setFont(designed);
     }
+    // A face that is not installed (nor drawn through an installed substitute) would
+    // leave Qt to pick any font; the designed one stays instead.
+    const QStringList substitutes = QFont::substitutes(Font_Name);
+    const bool faceApplies = !Font_Name.trimmed().isEmpty() &&
+                             (QFontDatabase::hasFamily(Font_Name) ||
+                              std::any_of(substitutes.begin(), substitutes.end(),
+                                          [](const QString& face) { return QFontDatabase::hasFamily(face); }));
     QList<QWidget*> targets{this};
     for (const char* name : {"pnlMainLeft", "lblDirIn", "dlbDriveIn", "dlbDirIn", "ltbDirListIn", "pnlMainRight",
                              "lblDirOut", "dlbDriveOut", "dlbDirOut", "txbDirOutPath", "lstExec", "lstDirIn",
@@ -251,7 +260,7 @@ void FrmMain::Font_Apply() {
     for (QWidget* w : targets) {
         // Each of the four settings is its own step; one that cannot apply is skipped.
         QFont font = w->font();
-        if (!Font_Name.trimmed().isEmpty())
+        if (faceApplies)
             font.setFamilies({Font_Name});
         if (Font_Size > 0)
             font.setPointSize(Font_Size);
