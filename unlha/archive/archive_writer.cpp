@@ -29,8 +29,8 @@ namespace {
 // worker stays near kSpoolMemory + kBufferedPerWorker.
 constexpr std::size_t kSpoolMemory = 2 << 20;
 constexpr std::uint64_t kBufferedPerWorker = 8 << 20;
-constexpr std::size_t kJobsPerWorker = 256;
-constexpr std::size_t kMaxJobsAhead = 4096;
+constexpr std::size_t kJobsPerWorker = 4096;
+constexpr std::size_t kMaxJobsAhead = 65536;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 
 [[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {

@@ -1,6 +1,8 @@
-// Writes LZH archives: level-2 headers, UTF-8 names (code page 65001) with UTF-16 copies,
-// UNIX mode, owner and mtime. Files are compressed on worker threads, each into a bounded
-// spool, and written in item order, so the archive is byte-identical for any thread count.
+// Writes LZH archives: level-2 headers, UTF-8 names (with code page 65001 and UTF-16
+// copies when not ASCII), UNIX mode, owner and mtime. Files are compressed on worker
+// threads, each into a bounded spool, and written in item order, so the archive is
+// byte-identical for any thread count. Symbolic links are stored as "name|target" -lhd-
+// entries, never followed.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,8 @@ namespace unlha {
 void checkStoredName(const std::string& name, bool isDirectory, bool isSymlink);
 
 // The complete header for e (name, method, sizes, CRC, mtime, mode; uid/gid when withOwner):
-// UTF-8 names with code page 65001 and UTF-16LE copies, the header CRC, and an empty
-// comment when the total size would have a zero low byte. Throws ArchiveError(TooLarge)
+// UTF-8 names, with code page 65001 and UTF-16LE copies when not ASCII, the header CRC,
+// and an empty comment when the total size would have a zero low byte. Throws ArchiveError(TooLarge)
 // for sizes of 4 GiB or more or a name too long for the header.
 std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner);
 
