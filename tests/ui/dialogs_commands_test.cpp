@@ -238,6 +238,30 @@ TEST_F(DialogCommands, FontDialogConfirmedUnchangedIsNoChange) {
     EXPECT_TRUE(allAlive());
 }
 
+// A stored face that is not installed opens the dialog at the face drawn instead;
+// confirming that is choosing it, not a refusal of the stored name.
+TEST_F(DialogCommands, FontDialogConfirmedAtTheFaceDrawnForAMissingStoredFace) {
+    Font_Name = QStringLiteral("No Such Face 12345");
+    QString shown;
+    int opened = 0;
+    // Accepts the first opening; a second one (the choice refused) is cancelled.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        if (++opened > 1) return dlg->reject();
+        shown = dlg->currentFont().family();
+        dlg->accept();
+    });
+    answer.start(0);
+    set().chooseFont();
+    answer.stop();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(Font_Name, shown);
+    EXPECT_EQ(prompts.messages, QStringList{kFontMessage});
+}
+
 class HelpCommands : public DialogCommands {
 protected:
     void installHelp() {

@@ -109,4 +109,25 @@ TEST_F(DialogDefinitions, OptionHasNeitherEnterNorEsc) {
     }));
 }
 
+// Enter on a focused button clicks that button, as a button with the focus does on the
+// original platform; elsewhere Enter goes to the dialog's default button, if any.
+TEST_F(DialogDefinitions, EnterOnAFocusedButtonClicksThatButton) {
+    const std::pair<const char*, void (DialogSet::*)()> dialogs[] = {
+        {"Option", &DialogSet::showOption}, {"Default", &DialogSet::showDefault}, {"Mkdir", &DialogSet::showMkdir}};
+    for (const auto& [caption, show] : dialogs) {
+        SCOPED_TRACE(caption);
+        bool cancelled = false;
+        ASSERT_TRUE(duringModal([&, show = show] { (window->dialogs().*show)(); }, [&] {
+            auto* dlg = qobject_cast<DialogWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* cancel = dlg->control<QPushButton>("btnCancel");
+            QObject::connect(cancel, &QPushButton::clicked, [&] { cancelled = true; });
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Return);
+            EXPECT_FALSE(dlg->isVisible());
+        }));
+        EXPECT_TRUE(cancelled);
+    }
+}
+
 int main(int argc, char** argv) { return runMainWindowTests(argc, argv); }

@@ -131,6 +131,20 @@ TEST_F(MkdirDialog, OpensWithTheParentAnEmptyFocusedNameAndRunDisabled) {
     });
 }
 
+TEST_F(MkdirDialog, EnterOnTheFocusedCancelButtonMakesNothing) {
+    ASSERT_TRUE(window->setOutputDir(QStringLiteral("C:\\data")));
+    open([](FrmMkdir& dlg) {
+        QTest::keyClicks(dlg.tbxMkdir(), QStringLiteral("NEW"));
+        QTest::keyClick(dlg.tbxMkdir(), Qt::Key_Tab);
+        ASSERT_EQ(dlg.focusWidget(), dlg.btnCancel());
+        QTest::keyClick(dlg.btnCancel(), Qt::Key_Return);
+        EXPECT_FALSE(dlg.isVisible());
+    });
+    EXPECT_FALSE(QDir(host(QStringLiteral("c/data/NEW"))).exists());
+    EXPECT_EQ(window->outputDir(), QStringLiteral("C:\\data"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 TEST_F(MkdirDialog, NameBoxRefusesA256thCharacter) {
     open([](FrmMkdir& dlg) {
         const QString full(255, u'ア');

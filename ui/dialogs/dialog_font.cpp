@@ -53,9 +53,11 @@ void Font_StoreGlobals(const QFont& chosen) {
 std::optional<QFont> Font_Dialog(QWidget* owner, const QFont& initial) {
     // The dialog lists installed faces only. A face drawn through a substitute ("ＭＳ 明朝"
     // through IPAMincho) opens at the face actually drawn, and choosing that face keeps
-    // the name, so confirming without a change is no change.
+    // the name, so confirming without a change is no change. A stored face that nothing
+    // draws also opens at the face drawn instead; choosing that one takes its own name.
     const QString named = initial.family();
     const QString drawn = QFontInfo(initial).family();
+    const bool keepName = faceExists(named);
     QFont current = initial;
     current.setFamilies({drawn});
     for (;;) {
@@ -65,7 +67,7 @@ std::optional<QFont> Font_Dialog(QWidget* owner, const QFont& initial) {
                                             QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
         if (!ok) return std::nullopt;
         current = chosen;
-        if (chosen.family() == drawn) chosen.setFamilies({named});
+        if (keepName && chosen.family() == drawn) chosen.setFamilies({named});
         const QString problem = Font_ChoiceProblem(chosen);
         if (problem.isEmpty()) return chosen;
         prompter().inform(owner, problem);

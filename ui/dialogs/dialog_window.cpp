@@ -75,11 +75,22 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// F1 reaches the dialog from any control, none of which uses it.
+// F1 reaches the dialog from any control, none of which uses it. Enter reaches it from
+// the buttons too: it clicks the button that has the focus, and elsewhere the default
+// button, if any. (Qt's auto-default buttons would do the first, but would also make a
+// dialog without a default button adopt one.)
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         if (help_) help_(this, helpContext());
         return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && built_.controls.value(focused->objectName()) == focused) {
+            if (focused->isEnabled()) focused->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

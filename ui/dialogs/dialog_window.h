@@ -1,5 +1,5 @@
 // What the four dialogs share: a QDialog built from its window definition, docking of
-// its panels (top and bottom), Esc and F1, the font globals applied to a list of
+// its panels (top and bottom), Enter, Esc and F1, the font globals applied to a list of
 // controls, and placement in twips.
 //
 // Activation: each dialog reloads its controls whenever it is shown. While a dialog is
