@@ -16,7 +16,7 @@ using unlha::ErrorKind;
 
 namespace {
 
-class Extract : public testing::Test {
+class ArchiveExtract : public testing::Test {
 protected:
     // Extracts every entry; returns the error kinds in order (none for success).
     std::vector<std::string> extractAll(const std::string& archive, bool withPaths = true) {
@@ -51,7 +51,7 @@ struct HostileCase {
     std::string archive;
 };
 
-TEST_F(Extract, HostileNamesAreRefusedAndWriteNothing) {
+TEST_F(ArchiveExtract, HostileNamesAreRefusedAndWriteNothing) {
     const std::vector<HostileCase> cases = {
         {"parent directory", level2({{0x01, "evil"}, {0x02, "..\xFF"}}, "x")},
         {"parent inside a path", level2({{0x01, "evil"}, {0x02, "a\xFF..\xFF..\xFF"}}, "x")},
@@ -68,7 +68,7 @@ TEST_F(Extract, HostileNamesAreRefusedAndWriteNothing) {
     }
 }
 
-TEST_F(Extract, ALinkFromTheArchiveCannotRedirectALaterEntry) {
+TEST_F(ArchiveExtract, ALinkFromTheArchiveCannotRedirectALaterEntry) {
     fs::create_directories(tmp_ / "victim");
     std::string link = level2({{0x01, "a|" + (tmp_ / "victim").string()}, {0x50, le16(0120777)}}, "", "-lhd-");
     std::string through = level2({{0x01, "evil.txt"}, {0x02, "a\xFF"}}, "payload");
@@ -77,7 +77,7 @@ TEST_F(Extract, ALinkFromTheArchiveCannotRedirectALaterEntry) {
     EXPECT_TRUE(fs::is_empty(tmp_ / "victim"));
 }
 
-TEST_F(Extract, AFileDoesNotWriteThroughAnExistingLink) {
+TEST_F(ArchiveExtract, AFileDoesNotWriteThroughAnExistingLink) {
     fs::create_directories(out_);
     writeFile(tmp_ / "victim", "precious");
     fs::create_symlink(tmp_ / "victim", out_ / "f.txt");
@@ -87,7 +87,7 @@ TEST_F(Extract, AFileDoesNotWriteThroughAnExistingLink) {
     EXPECT_EQ(readFile(out_ / "f.txt"), "new");
 }
 
-TEST_F(Extract, DamagedDataLeavesTheExistingFileAndNoTemporary) {
+TEST_F(ArchiveExtract, DamagedDataLeavesTheExistingFileAndNoTemporary) {
     writeFile(out_ / "f.txt", "old contents");
     std::string bad = level2({{0x01, "f.txt"}}, "new contents");
     bad.back() ^= 1;
@@ -96,14 +96,14 @@ TEST_F(Extract, DamagedDataLeavesTheExistingFileAndNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
 }
 
-TEST_F(Extract, WithoutPathsOnlyTheLastNameIsUsed) {
+TEST_F(ArchiveExtract, WithoutPathsOnlyTheLastNameIsUsed) {
     std::string a = level2({{0x01, "f.txt"}, {0x02, "dir\xFFsub\xFF"}}, "one");
     std::string d = level2({{0x02, "dir\xFF" "empty\xFF"}}, "", "-lhd-");
     EXPECT_EQ(extractAll(a + d, false), (std::vector<std::string>{"ok", "ok"}));
     EXPECT_EQ(snapshot(out_, false), (Snapshot{{"f.txt", "f:one"}}));
 }
 
-TEST_F(Extract, ModeAndTimeAreRestored) {
+TEST_F(ArchiveExtract, ModeAndTimeAreRestored) {
     std::string f = level2({{0x01, "f.sh"}, {0x50, le16(0100750)}}, "#!/bin/sh\n");
     std::string d = level2({{0x02, "d\xFF"}, {0x50, le16(040700)}}, "", "-lhd-");
     EXPECT_EQ(extractAll(f + d), (std::vector<std::string>{"ok", "ok"}));

@@ -41,7 +41,7 @@ void expectAllReadersAccept(const fs::path& a, std::size_t entries) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(l.output.begin(), l.output.end(), '\n')), entries) << l.output;
 }
 
-TEST(FormatTraps, HeaderHasCrcByte19AndEndsArchiveWithZero) {
+TEST(ArchiveFormatTraps, HeaderHasCrcByte19AndEndsArchiveWithZero) {
     TempDir tmp;
     writeFile(tmp / "src/dir/sub/file.txt", makeText(20000));
     fs::path a = tmp / "a.lzh";
@@ -66,7 +66,7 @@ TEST(FormatTraps, HeaderHasCrcByte19AndEndsArchiveWithZero) {
     expectAllReadersAccept(a, 1);
 }
 
-TEST(FormatTraps, DirectoryNameEndsWithFF) {
+TEST(ArchiveFormatTraps, DirectoryNameEndsWithFF) {
     TempDir tmp;
     writeFile(tmp / "f.txt", "x");
     fs::path a = tmp / "a.lzh";
@@ -81,7 +81,7 @@ TEST(FormatTraps, DirectoryNameEndsWithFF) {
     EXPECT_EQ(t.output, "日本/sub dir/f.txt\n日本/empty/\n");
 }
 
-TEST(FormatTraps, HeaderSizeWithZeroLowByteGetsAnEmptyComment) {
+TEST(ArchiveFormatTraps, HeaderSizeWithZeroLowByteGetsAnEmptyComment) {
     // Which name lengths make a multiple of 256 depends on the extended headers; try all
     // and require that at least one hit the case.
     TempDir tmp;
@@ -122,9 +122,9 @@ struct StreamCase {
     std::string data;
 };
 
-class CodecStreams : public testing::TestWithParam<Method> {};
+class ArchiveCodecStreams : public testing::TestWithParam<Method> {};
 
-TEST_P(CodecStreams, EveryReaderDecodesTheTrapCases) {
+TEST_P(ArchiveCodecStreams, EveryReaderDecodesTheTrapCases) {
     const std::vector<StreamCase> cases = {
         {"one-byte", "x"},                                   // one literal: a one-symbol C code
         {"literals-only", "abcdefgh"},                       // no match in the block
@@ -170,10 +170,10 @@ TEST_P(CodecStreams, EveryReaderDecodesTheTrapCases) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, CodecStreams, testing::Values(Method::Lh5, Method::Lh6, Method::Lh7),
+INSTANTIATE_TEST_SUITE_P(Methods, ArchiveCodecStreams, testing::Values(Method::Lh5, Method::Lh6, Method::Lh7),
                          [](const auto& info) { return std::string(unlha::methodId(info.param).substr(1, 3)); });
 
-TEST(FormatTraps, OneExtraByteAfterTheStreamIsWhatReadersReject) {
+TEST(ArchiveFormatTraps, OneExtraByteAfterTheStreamIsWhatReadersReject) {
     // Shows why the packed size must be exact: the same stream with a padding byte fails.
     TempDir tmp;
     Memory in, out;

@@ -23,7 +23,7 @@ std::string settingName(const testing::TestParamInfo<Setting>& info) {
     return m + "_level" + std::to_string(info.param.level);
 }
 
-class Interop : public testing::TestWithParam<Setting> {
+class ArchiveInterop : public testing::TestWithParam<Setting> {
 protected:
     void SetUp() override {
         makeSampleTree(src_);
@@ -38,7 +38,7 @@ protected:
     Snapshot expected_;
 };
 
-TEST_P(Interop, EntriesUseTheMethodOrStoreWhatDoesNotShrink) {
+TEST_P(ArchiveInterop, EntriesUseTheMethodOrStoreWhatDoesNotShrink) {
     unlha::ArchiveReader reader(archive_);
     std::map<std::string, Method> methods;
     for (const unlha::Entry& e : reader.entries()) methods[e.name] = e.method;
@@ -51,13 +51,13 @@ TEST_P(Interop, EntriesUseTheMethodOrStoreWhatDoesNotShrink) {
     EXPECT_EQ(methods.at("link to leaf"), Method::Lhd);
 }
 
-TEST_P(Interop, OurReaderRestoresTheTree) {
+TEST_P(ArchiveInterop, OurReaderRestoresTheTree) {
     unlha::ArchiveReader reader(archive_);
     for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, out_, true);
     EXPECT_EQ(differences(expected_, snapshot(out_)), "");
 }
 
-TEST_P(Interop, LhasaTestsAndRestoresTheTree) {
+TEST_P(ArchiveInterop, LhasaTestsAndRestoresTheTree) {
     RunResult t = run("lhasa t " + quote(archive_));
     EXPECT_EQ(t.status, 0) << t.output;
     EXPECT_EQ(t.output.find("CRC"), std::string::npos) << t.output;
@@ -67,7 +67,7 @@ TEST_P(Interop, LhasaTestsAndRestoresTheTree) {
     EXPECT_EQ(differences(expected_, snapshot(out_)), "");
 }
 
-TEST_P(Interop, LiblhasaChecksEveryEntry) {
+TEST_P(ArchiveInterop, LiblhasaChecksEveryEntry) {
     LHAInputStream* stream = lha_input_stream_from(const_cast<char*>(archive_.c_str()));
     ASSERT_NE(stream, nullptr);
     LHAReader* reader = lha_reader_new(stream);
@@ -88,7 +88,7 @@ TEST_P(Interop, LiblhasaChecksEveryEntry) {
     lha_input_stream_free(stream);
 }
 
-TEST_P(Interop, BsdtarListsAndRestoresTheTree) {
+TEST_P(ArchiveInterop, BsdtarListsAndRestoresTheTree) {
     RunResult t = run("bsdtar -tvf " + quote(archive_));
     EXPECT_EQ(t.status, 0) << t.output;
     EXPECT_NE(t.output.find("日本語/資料 一覧.txt"), std::string::npos) << t.output;
@@ -98,7 +98,7 @@ TEST_P(Interop, BsdtarListsAndRestoresTheTree) {
     EXPECT_EQ(differences(expected_, snapshot(out_)), "");
 }
 
-TEST_P(Interop, SevenZipTestsAndRestoresTheTree) {
+TEST_P(ArchiveInterop, SevenZipTestsAndRestoresTheTree) {
     RunResult t = run("7zz t " + quote(archive_));
     EXPECT_EQ(t.status, 0) << t.output;
     EXPECT_NE(t.output.find("Everything is Ok"), std::string::npos) << t.output;
@@ -112,7 +112,7 @@ TEST_P(Interop, SevenZipTestsAndRestoresTheTree) {
     EXPECT_EQ(differences(expected, actual), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, Interop,
+INSTANTIATE_TEST_SUITE_P(Methods, ArchiveInterop,
                          testing::Values(Setting{Method::Lh5, unlha::kDefaultLevel}, Setting{Method::Lh6, unlha::kDefaultLevel},
                                          Setting{Method::Lh7, unlha::kDefaultLevel}, Setting{Method::Lh5, unlha::kMinLevel},
                                          Setting{Method::Lh7, unlha::kMaxLevel}),

@@ -35,7 +35,7 @@ struct NameCase {
     std::string name;
 };
 
-TEST(Reader, DecodesNamesInEveryForm) {
+TEST(ArchiveReading, DecodesNamesInEveryForm) {
     const std::string sjis = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語 in CP932
     const std::vector<NameCase> cases = {
         {"UTF-16 copies win over 8-bit names", level2({{0x01, "garbage"}, {0x44, std::string("n\0\x7e\x30", 4)}, {0x02, "x\xFF"}, {0x45, std::string("d\0\xFF\xFF", 4)}}, "1"), "d/nま"},
@@ -58,7 +58,7 @@ TEST(Reader, DecodesNamesInEveryForm) {
     }
 }
 
-TEST(Reader, ReadsLevel01Attributes) {
+TEST(ArchiveReading, ReadsLevel01Attributes) {
     TempDir tmp;
     Extensions ext = {{0x50, le16(0100640)}, {0x51, le16(12) + le16(34)}, {0x54, le32(1234567890)}};
     writeFile(tmp / "a.lzh", level01(1, "file", "content", ext) + level01(0, "plain", "x") + std::string(1, '\0'));
@@ -103,7 +103,7 @@ struct DamageCase {
     ErrorKind kind;
 };
 
-TEST(Reader, DamagedArchivesGiveArchiveErrors) {
+TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
     std::string good = level2({{0x01, "name.txt"}}, "some stored data");
     std::string badHeaderCrc = good;
     badHeaderCrc[27] ^= 1;
@@ -161,7 +161,7 @@ TEST(Reader, DamagedArchivesGiveArchiveErrors) {
     }
 }
 
-TEST(Reader, DamagedCompressedDataIsAnErrorNotACrash) {
+TEST(ArchiveReading, DamagedCompressedDataIsAnErrorNotACrash) {
     TempDir tmp;
     writeFile(tmp / "t.txt", makeText(200000, 3));
     for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7}) {
@@ -181,7 +181,7 @@ TEST(Reader, DamagedCompressedDataIsAnErrorNotACrash) {
 }
 
 // Random damage anywhere in a many-entry archive: only ArchiveError may come out.
-TEST(Reader, RandomlyDamagedArchivesNeverEscapeArchiveError) {
+TEST(ArchiveReading, RandomlyDamagedArchivesNeverEscapeArchiveError) {
     TempDir tmp;
     makeSampleTree(tmp / "src");
     fs::remove(tmp / "src/text/big text.txt");
@@ -211,7 +211,7 @@ TEST(Reader, RandomlyDamagedArchivesNeverEscapeArchiveError) {
 namespace {
 
 // Every fuzzer seed and every input that once crashed it, run through the ordinary build.
-TEST(Reader, FuzzSeedsAndRegressionsEndInArchiveErrorAtWorst) {
+TEST(ArchiveReading, FuzzSeedsAndRegressionsEndInArchiveErrorAtWorst) {
     std::size_t inputs = 0;
     for (const char* dir : {"seeds", "regressions"}) {
         for (const auto& f : fs::directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "tests/unlha/archive/fuzz" / dir)) {

@@ -44,7 +44,7 @@ void makeBusyTree(const fs::path& root) {
     writeFile(root / "wide.bin", wide);
 }
 
-TEST(Writer, ArchiveIsByteIdenticalForAnyThreadCount) {
+TEST(ArchiveWriter, ArchiveIsByteIdenticalForAnyThreadCount) {
     TempDir tmp;
     makeBusyTree(tmp / "src");
     std::vector<std::vector<std::uint8_t>> archives;
@@ -62,7 +62,7 @@ TEST(Writer, ArchiveIsByteIdenticalForAnyThreadCount) {
     EXPECT_EQ(differences(snapshot(tmp / "src"), snapshot(tmp / "out")), "");
 }
 
-TEST(Writer, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {
+TEST(ArchiveWriter, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {
     TempDir tmp;
     makeBusyTree(tmp / "src");
     fs::create_directories(tmp / "dest");
@@ -72,7 +72,7 @@ TEST(Writer, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {
     EXPECT_EQ(left, std::vector<std::string>{"a.lzh"});
 }
 
-TEST(Writer, ReportsProgressOnTheCallingThreadEndingAtEachSize) {
+TEST(ArchiveWriter, ReportsProgressOnTheCallingThreadEndingAtEachSize) {
     TempDir tmp;
     makeBusyTree(tmp / "src");
     std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> last;
@@ -89,7 +89,7 @@ TEST(Writer, ReportsProgressOnTheCallingThreadEndingAtEachSize) {
     EXPECT_EQ(last.size(), itemsFor(tmp / "src").size());
 }
 
-TEST(Writer, MissingOrNonRegularSourceIsSourceRead) {
+TEST(ArchiveWriter, MissingOrNonRegularSourceIsSourceRead) {
     TempDir tmp;
     writeFile(tmp / "ok.txt", makeText(5000));
     fs::create_directories(tmp / "adir");
@@ -102,7 +102,7 @@ TEST(Writer, MissingOrNonRegularSourceIsSourceRead) {
     for (const auto& items : cases) EXPECT_EQ(writeErrorKind(items, tmp / "a.lzh"), ErrorKind::SourceRead);
 }
 
-TEST(Writer, UnstorableNamesAreRefused) {
+TEST(ArchiveWriter, UnstorableNamesAreRefused) {
     TempDir tmp;
     writeFile(tmp / "f", "data");
     fs::create_directories(tmp / "d");
@@ -113,7 +113,7 @@ TEST(Writer, UnstorableNamesAreRefused) {
     EXPECT_EQ(writeErrorKind({unlha::DirItem{tmp / "d", "d|/etc"}}, tmp / "a.lzh"), ErrorKind::UnsafeName);
 }
 
-TEST(Writer, FileOf4GiBIsRefusedAsTooLarge) {
+TEST(ArchiveWriter, FileOf4GiBIsRefusedAsTooLarge) {
     TempDir tmp;
     fs::path big = tmp / "sparse.bin";
     writeFile(big, "");
@@ -121,7 +121,7 @@ TEST(Writer, FileOf4GiBIsRefusedAsTooLarge) {
     EXPECT_EQ(writeErrorKind({unlha::FileItem{big, "sparse.bin"}}, tmp / "a.lzh"), ErrorKind::TooLarge);
 }
 
-TEST(Writer, CopiedEntriesKeepTheirPackedBytes) {
+TEST(ArchiveWriter, CopiedEntriesKeepTheirPackedBytes) {
     TempDir tmp;
     makeSampleTree(tmp / "src");
     writeTree(tmp / "src", tmp / "a.lzh", writeOptions(Method::Lh7));
@@ -133,7 +133,7 @@ TEST(Writer, CopiedEntriesKeepTheirPackedBytes) {
 }
 
 // Real destinations that fail: a read-only mount and a full one (needs root for mount).
-class WriterDestination : public testing::Test {
+class ArchiveDestination : public testing::Test {
 protected:
     void mountTmpfs(const std::string& options) {
         fs::create_directories(mnt_);
@@ -149,13 +149,13 @@ protected:
     bool mounted_ = false;
 };
 
-TEST_F(WriterDestination, FullDiskIsNoSpace) {
+TEST_F(ArchiveDestination, FullDiskIsNoSpace) {
     mountTmpfs("size=256k");
     writeFile(tmp_ / "random.bin", makeRandom(1 << 20));
     EXPECT_EQ(writeErrorKind({unlha::FileItem{tmp_ / "random.bin", "random.bin"}}, mnt_ / "a.lzh"), ErrorKind::NoSpace);
 }
 
-TEST_F(WriterDestination, ReadOnlyMountIsReadOnly) {
+TEST_F(ArchiveDestination, ReadOnlyMountIsReadOnly) {
     mountTmpfs("size=1m");
     if (::mount(nullptr, mnt_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) GTEST_SKIP() << "cannot remount";
     writeFile(tmp_ / "f.txt", "text");
