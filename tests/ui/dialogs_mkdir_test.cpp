@@ -66,6 +66,9 @@ TEST_F(MkdirDialog, NamesUnderADirectoryAndUnderARoot) {
         {"C:\\data", QStringLiteral("\\"), {kFailedMessage}, "", "C:\\data", false},
         {"C:\\", QStringLiteral("\\"), {kFailedMessage}, "", "C:\\", false},
         {"C:\\data", QStringLiteral("old"), {kFailedMessage}, "", "C:\\data", false},
+        // Names the disk refuses: "/" inside a name, and the parent's parent.
+        {"C:\\data", QStringLiteral("x/y"), {kFailedMessage}, "", "C:\\data", false},
+        {"C:\\data", QStringLiteral(".."), {kFailedMessage}, "", "C:\\data", false},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.parent + QStringLiteral(" + ").toStdString() + c.name.toStdString());
