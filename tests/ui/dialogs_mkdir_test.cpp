@@ -134,6 +134,22 @@ TEST_F(MkdirDialog, OpensWithTheParentAnEmptyFocusedNameAndRunDisabled) {
     });
 }
 
+// The parent is shown upper-cased, but on a disk that tells "data" from "DATA" the new
+// directory goes into the one the output list is in.
+TEST_F(MkdirDialog, MakesItUnderTheOutputDirectoryAsSpelledOnDisk) {
+    hostDir(QStringLiteral("c/DATA"));
+    ASSERT_TRUE(window->setOutputDir(QStringLiteral("C:\\data")));
+    open([](FrmMkdir& dlg) {
+        EXPECT_EQ(dlg.lblMkdirGenDir()->text(), QStringLiteral("C:\\DATA"));
+        dlg.tbxMkdir()->insert(QStringLiteral("NEW"));
+        dlg.btnOk()->click();
+    });
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(QDir(host(QStringLiteral("c/data/NEW"))).exists());
+    EXPECT_FALSE(QDir(host(QStringLiteral("c/DATA/NEW"))).exists());
+    EXPECT_EQ(window->outputDir(), QStringLiteral("C:\\data\\NEW"));
+}
+
 TEST_F(MkdirDialog, EnterOnTheFocusedCancelButtonMakesNothing) {
     ASSERT_TRUE(window->setOutputDir(QStringLiteral("C:\\data")));
     open([](FrmMkdir& dlg) {

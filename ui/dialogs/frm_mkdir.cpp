@@ -60,7 +60,8 @@ QPushButton* FrmMkdir::btnOk() const { return control<QPushButton>("btnOk"); }
 QPushButton* FrmMkdir::btnCancel() const { return control<QPushButton>("btnCancel"); }
 
 void FrmMkdir::activate() {
-    Parent_Dir = Name_Upper(main_.outputDir());
+    parentOnDisk_ = main_.outputDir();
+    Parent_Dir = Name_Upper(parentOnDisk_);
     static_cast<win::AutoLabel*>(lblMkdirGenDir())->setCaption(Path_Shorten(Parent_Dir));
     tbxMkdir()->clear();
     tbxMkdir()->setFocus();
@@ -82,7 +83,7 @@ void FrmMkdir::btnOk_Click() {
         tbxMkdir()->setFocus();
         return;
     }
-    const QString full = Mkdir_FullPath(Parent_Dir, name);
+    const QString full = Mkdir_FullPath(parentOnDisk_, name);
     if (dos::makeDir(full.toStdString())) {
         main_.setOutputDir(full);
         main_.Path_Check();

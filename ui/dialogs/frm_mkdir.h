@@ -40,6 +40,9 @@ private:
     void Font_Apply();
 
     FrmMain& main_;
-    QString Parent_Dir;
+    QString Parent_Dir;  // upper-cased, as shown
+    // The same directory as the output list spells it. The new directory is made there:
+    // on a disk that tells letter case apart the upper-cased name can be another one.
+    QString parentOnDisk_;
     int Load_Height = 0;  // twips
 };
