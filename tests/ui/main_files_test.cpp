@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/window_builder.h"
 
 namespace {
 
@@ -220,6 +222,35 @@ TEST_F(FilesTest, TheRealSaveDialogLeavesTheOverwriteQuestionToTheTool) {
     EXPECT_EQ(boxes, QStringList{QStringLiteral("KORBEL|") + kListQuestion});
     EXPECT_EQ(List_File, QStringLiteral("D:\\lists\\OLD.VLM"));  // the default extension was added
     EXPECT_EQ(readHost(QStringLiteral("d/lists/OLD.VLM")), QByteArray("keep"));
+}
+
+// The patterns the dialogs filter by match as on DOS: any letter case, and "*.*" every
+// file, also one without an extension.
+TEST(FileTypeFilters, MatchAsOnDos) {
+    struct Case {
+        const char* filter;
+        int entry;
+        const char* name;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"VelmoraFile(*.VLM)|*.VLM", 0, "JOB.VLM", true},
+        {"VelmoraFile(*.VLM)|*.VLM", 0, "job.vlm", true},
+        {"VelmoraFile(*.VLM)|*.VLM", 0, "job.txt", false},
+        {"LogFile(*.LOG)|*.LOG|全てのファイル(*.*)|*.*", 0, "RUN.LOG", true},
+        {"LogFile(*.LOG)|*.LOG|全てのファイル(*.*)|*.*", 0, "README", false},
+        {"LogFile(*.LOG)|*.LOG|全てのファイル(*.*)|*.*", 1, "README", true},
+        {"LogFile(*.LOG)|*.LOG|全てのファイル(*.*)|*.*", 1, "run.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " / " + c.name);
+        const QStringList filters = win::qtNameFilters(c.filter);
+        ASSERT_GT(filters.size(), c.entry);
+        const QString filter = filters.at(c.entry);
+        const qsizetype open = filter.lastIndexOf(u'(');
+        const QStringList patterns = filter.mid(open + 1).chopped(1).split(u' ', Qt::SkipEmptyParts);
+        EXPECT_EQ(QDir::match(patterns, QString::fromUtf8(c.name)), c.shown);
+    }
 }
 
 TEST_F(FilesTest, SaveAndSaveAsAreGreyOnAnEmptyJob) {

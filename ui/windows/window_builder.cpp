@@ -233,6 +233,10 @@ QStringList qtNameFilters(const char* win16Filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString& pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts)) {
+            if (pattern == QStringLiteral("*.*")) {  // every file on DOS, with or without a dot
+                patterns.append(QStringLiteral("*"));
+                continue;
+            }
             patterns.append(pattern);
             if (pattern.toLower() != pattern)
                 patterns.append(pattern.toLower());

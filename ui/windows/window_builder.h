@@ -39,7 +39,8 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
 void dockClient(const WindowDef& def, const BuiltWindow& built, int clientWidth, int clientHeight);
 
 // A Win16 "Description|pattern|..." filter as Qt name filters ("Description (pattern)").
-// DOS names ignore case, so each pattern also matches its lower-case spelling.
+// DOS names ignore case, so each pattern also matches its lower-case spelling; "*.*"
+// matches every name, as on DOS.
 QStringList qtNameFilters(const char* win16Filter);
 
 }  // namespace win
