@@ -228,6 +228,25 @@ TEST_F(JobListTest, EnterAndBackspaceInTheDirectoryLists) {
     EXPECT_EQ(w->txbDirOutPath()->text(), QStringLiteral("D:\\"));
 }
 
+TEST_F(JobListTest, EnterPressesTheFocusedButtonLikeSpace) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        w->ltbDirListIn()->clear();
+        select(w->lstDirIn(), {1});
+        QPushButton* add = w->button("btnOneAdd");
+        add->setFocus();
+        QTest::keyClick(add, key);
+        EXPECT_EQ(entries(w->ltbDirListIn()), QStringList{QStringLiteral("D:\\SRC\\BETA")});
+        QPushButton* removeAll = w->button("btnAllDel");
+        removeAll->setFocus();
+        QTest::keyClick(removeAll, key);
+        EXPECT_EQ(w->ltbDirListIn()->count(), 0);
+    }
+}
+
 TEST_F(JobListTest, EnterInADriveListMovesTheFocusToItsDirectoryList) {
     for (auto [drive, dir] : {std::pair{w->dlbDriveIn(), w->dlbDirIn()}, std::pair{w->dlbDriveOut(), w->dlbDirOut()}}) {
         drive->setFocus();

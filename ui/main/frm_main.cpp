@@ -63,6 +63,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(thi
     built_ = win::buildWindow(win::frmMainDef(), client_, menuBar());
     // Menus are drawn in the desktop's menu font, not in the window's font.
     menuBar()->setFont(QApplication::font(menuBar()));
+    // Enter presses the focused button, as Space does: the command buttons' own keys.
+    for (QPushButton* b : client_->findChildren<QPushButton*>())
+        b->setAutoDefault(true);
     jobList_ = std::make_unique<ListWidgetJobList>(*ltbDirListIn());
     log_ = std::make_unique<ListWidgetLog>(*lstExec());
     dialogs_ = std::make_unique<DialogSet>(*this);
