@@ -117,10 +117,12 @@ struct FileJob {
 class Writer {
 public:
     Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options);
+    Writer(int fd, const std::vector<WriteItem>& items, const WriteOptions& options);
     ~Writer();
     void run();
 
 private:
+    void start();
     void worker();
     bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
     void compress(FileJob& job);
@@ -146,7 +148,21 @@ private:
 };
 
 Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
-    : items_(items), options_(options), tempDir_(out.parent_path().empty() ? "." : out.parent_path()), out_(out) {
+    : items_(items), options_(options),
+      tempDir_(!options.spoolDir.empty() ? options.spoolDir : out.parent_path().empty() ? "." : out.parent_path()),
+      out_(out) {
+    start();
+}
+
+Writer::Writer(int fd, const std::vector<WriteItem>& items, const WriteOptions& options)
+    : items_(items), options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
+    if (tempDir_.empty()) throw std::invalid_argument("writeArchive: a descriptor needs a spool directory");
+    start();
+}
+
+void Writer::start() {
+    const WriteOptions& options = options_;
+    const std::vector<WriteItem>& items = items_;
     if (options.method != Method::Lh5 && options.method != Method::Lh6 && options.method != Method::Lh7)
         throw std::invalid_argument("writeArchive: method must be -lh5-, -lh6- or -lh7-");
     for (const WriteItem& it : items) {
@@ -350,6 +366,10 @@ void Writer::run() {
 
 void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options) {
     Writer(out, items, options).run();
+}
+
+void writeArchive(int fd, const std::vector<WriteItem>& items, const WriteOptions& options) {
+    Writer(fd, items, options).run();
 }
 
 }  // namespace unlha

@@ -35,6 +35,10 @@ struct WriteOptions {
     int level = kDefaultLevel;    // kMinLevel..kMaxLevel (unlha/codec/lh_codec.h)
     unsigned threads = 0;         // 0: one per core
     ProgressFn progress;          // may be empty; called on the calling thread
+    // Where entries too large to hold in memory while compressed are spooled (unnamed
+    // temporary files where the file system allows). Empty: beside `out`, which the
+    // descriptor form of writeArchive has not, so that form requires one.
+    std::filesystem::path spoolDir;
 };
 
 // Writes a complete archive with the items in this order to `out` (a new file the caller
@@ -43,5 +47,10 @@ struct WriteOptions {
 // A file of 4 GiB or more is refused with ArchiveError(TooLarge).
 void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>& items,
                   const WriteOptions& options);
+
+// The same, appended to the open file `fd` from its current offset (entries already
+// written there stay in front); flushes and fsyncs, and leaves fd open: the caller owns it.
+// options.spoolDir must be given (std::invalid_argument otherwise).
+void writeArchive(int fd, const std::vector<WriteItem>& items, const WriteOptions& options);
 
 }  // namespace unlha

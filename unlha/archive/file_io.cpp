@@ -65,10 +65,17 @@ std::size_t SourceReader::read(std::uint8_t* dst, std::size_t n) {
     return got;
 }
 
-OutputFile::OutputFile(const std::filesystem::path& path) : path_(path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throwWriteError("cannot create " + path.string(), errno);
-    fd_ = UniqueFd(fd);
+OutputFile::OutputFile(const std::filesystem::path& path) : path_(path.string()) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) throwWriteError("cannot create " + path.string(), errno);
+    owned_ = UniqueFd(fd_);
+    buf_.reserve(kIoBufferSize);
+}
+
+OutputFile::OutputFile(int fd, std::string what) : path_(std::move(what)), fd_(fd) {
+    off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) throwWriteError("cannot write " + path_, errno);
+    base_ = static_cast<std::uint64_t>(at);
     buf_.reserve(kIoBufferSize);
 }
 
@@ -87,10 +94,10 @@ void OutputFile::write(const std::uint8_t* src, std::size_t n) {
 void OutputFile::flush() {
     std::size_t done = 0;
     while (done < buf_.size()) {
-        ssize_t r = ::write(fd_.get(), buf_.data() + done, buf_.size() - done);
+        ssize_t r = ::write(fd_, buf_.data() + done, buf_.size() - done);
         if (r < 0) {
             if (errno == EINTR) continue;
-            throwWriteError("cannot write " + path_.string(), errno);
+            throwWriteError("cannot write " + path_, errno);
         }
         done += static_cast<std::size_t>(r);
     }
@@ -103,10 +110,10 @@ void OutputFile::patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes)
     std::size_t onDisk = at >= flushed_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), flushed_ - at));
     std::size_t done = 0;
     while (done < onDisk) {
-        ssize_t r = ::pwrite(fd_.get(), bytes.data() + done, onDisk - done, static_cast<off_t>(at + done));
+        ssize_t r = ::pwrite(fd_, bytes.data() + done, onDisk - done, static_cast<off_t>(base_ + at + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throwWriteError("cannot write " + path_.string(), errno);
+            throwWriteError("cannot write " + path_, errno);
         }
         done += static_cast<std::size_t>(r);
     }
@@ -115,9 +122,8 @@ void OutputFile::patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes)
 
 void OutputFile::finish() {
     flush();
-    if (::fsync(fd_.get()) != 0) throwWriteError("cannot sync " + path_.string(), errno);
-    int fd = fd_.release();
-    if (::close(fd) != 0) throwWriteError("cannot close " + path_.string(), errno);
+    if (::fsync(fd_) != 0) throwWriteError("cannot sync " + path_, errno);
+    if (owned_ && ::close(owned_.release()) != 0) throwWriteError("cannot close " + path_, errno);
 }
 
 void CrcWriter::write(const std::uint8_t* src, std::size_t n) {
@@ -127,7 +133,9 @@ void CrcWriter::write(const std::uint8_t* src, std::size_t n) {
 }
 
 std::uint64_t copyStream(ByteReader& in, ByteWriter& out) {
-    std::vector<std::uint8_t> buf(kIoBufferSize);
+    // One buffer per thread, kept: a fresh zero-filled one per entry cost more than
+    // copying a small entry.
+    static thread_local std::vector<std::uint8_t> buf(kIoBufferSize);
     std::uint64_t total = 0;
     for (;;) {
         std::size_t n = in.read(buf.data(), buf.size());

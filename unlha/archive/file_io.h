@@ -56,23 +56,28 @@ private:
     std::string what_;
 };
 
-// Buffered sequential writer to a new file; write errors map to NoSpace/ReadOnly/Io.
+// Buffered sequential writer to a new file, or appending to a descriptor the caller owns
+// from its current position; write errors map to NoSpace/ReadOnly/Io.
 class OutputFile : public ByteWriter {
 public:
     explicit OutputFile(const std::filesystem::path& path);
+    OutputFile(int fd, std::string what);
     void write(const std::uint8_t* src, std::size_t n) override;
+    // Bytes written by this writer (offsets are relative to where it started).
     std::uint64_t offset() const { return offset_; }
     // Overwrites already written bytes (a header whose CRC is known only after its data).
     void patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes);
-    // Flushes, fsyncs and closes; the file is complete only after this returned.
+    // Flushes, fsyncs and closes (a borrowed descriptor stays open); the file is complete
+    // only after this returned.
     void finish();
 
 private:
     void flush();
-    std::filesystem::path path_;
-    UniqueFd fd_;
+    std::string path_;
+    UniqueFd owned_;
+    int fd_ = -1;
     std::vector<std::uint8_t> buf_;
-    std::uint64_t offset_ = 0, flushed_ = 0;
+    std::uint64_t base_ = 0, offset_ = 0, flushed_ = 0;
 };
 
 // Passes bytes on while computing their CRC-16 and count.

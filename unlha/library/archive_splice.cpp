@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "unlha/archive/archive_error.h"
@@ -18,7 +17,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    int release() { const int f = fd_; fd_ = -1; return f; }
 
 private:
     int fd_;
@@ -76,35 +74,14 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
     return out;
 }
 
-void spliceArchive(const std::filesystem::path& out, const std::filesystem::path& oldArchive,
-                   const std::vector<ByteRange>& ranges, const std::filesystem::path* fresh)
+void appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
 {
-    Fd dst(::open(out.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (dst.get() < 0)
-        throwWriteError("cannot write " + out.string(), errno);
-    {
-        Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
-        if (src.get() < 0)
-            readError(oldArchive, errno);
-        for (const ByteRange& r : ranges)
-            copyRange(src.get(), r.offset, r.length, dst.get(), oldArchive, out);
-    }
-    if (fresh) {
-        // A complete archive: its entries and its end marker.
-        Fd src(::open(fresh->c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat st;
-        if (src.get() < 0 || ::fstat(src.get(), &st) != 0)
-            readError(*fresh, errno);
-        copyRange(src.get(), 0, static_cast<std::uint64_t>(st.st_size), dst.get(), *fresh, out);
-    } else {
-        const char end = 0;
-        if (::write(dst.get(), &end, 1) != 1)
-            throwWriteError("cannot write " + out.string(), errno);
-    }
-    if (::fsync(dst.get()) != 0)
-        throwWriteError("cannot write " + out.string(), errno);
-    if (::close(dst.release()) != 0)
-        throwWriteError("cannot write " + out.string(), errno);
+    const std::filesystem::path outName = "the new archive";
+    Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+    if (src.get() < 0)
+        readError(oldArchive, errno);
+    for (const ByteRange& r : ranges)
+        copyRange(src.get(), r.offset, r.length, out, oldArchive, outName);
 }
 
 }  // namespace unlha::library

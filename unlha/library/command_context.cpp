@@ -73,16 +73,10 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             report(name, std::min(state->base + done, total), total);
         };
     }
-    if (!old) {
-        writeArchive(pending.writePath(), fresh, options);
-    } else {
-        const fs::path* written = nullptr;
-        if (!fresh.empty()) {
-            writeArchive(pending.scratchPath(), fresh, options);
-            written = &pending.scratchPath();
-        }
-        spliceArchive(pending.writePath(), old->path(), rangesOf(kept), written);
-    }
+    options.spoolDir = pending.writeDir();
+    if (old)
+        appendRanges(pending.fd(), old->path(), rangesOf(kept));
+    writeArchive(pending.fd(), fresh, options);
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
     pending.commit();

@@ -27,6 +27,21 @@ std::string dosOf(const fs::path& p)
     return s;
 }
 
+// Whether process `pid` is writing a new file in `dir`: an unnamed one, which /proc shows
+// as "DIR/#INODE (deleted)", or a named temporary file.
+bool writingIn(pid_t pid, const fs::path& dir, const std::vector<std::string>& idle)
+{
+    if (namesIn(dir) != idle)
+        return true;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (target.starts_with(dir.string() + "/#") && target.ends_with(" (deleted)"))
+            return true;
+    }
+    return false;
+}
+
 class Faults : public ::testing::Test {
 protected:
     void SetUp() override
@@ -214,12 +229,12 @@ TEST_F(Faults, KilledHalfWay)
         // Kill it once its temporary file is being written.
         const fs::path tempDir = withWork ? t / "work" : t / "out";
         const std::vector<std::string> idle = withWork ? std::vector<std::string>{} : std::vector<std::string>{"OLD.LZH"};
-        for (int i = 0; i < 400 && namesIn(tempDir) == idle; ++i)
+        for (int i = 0; i < 400 && !writingIn(pid, tempDir, idle); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int status = 0;
+        const bool tempSeen = writingIn(pid, tempDir, idle);
         const bool stillRunning = ::waitpid(pid, &status, WNOHANG) == 0;
-        const bool tempSeen = namesIn(tempDir) != idle;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         if (!stillRunning)
@@ -227,7 +242,8 @@ TEST_F(Faults, KilledHalfWay)
         EXPECT_TRUE(tempSeen) << "killed before the temporary file existed";
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(readFile(t / "out" / "OLD.LZH"), old);
-        // The temporary file goes as soon as the killed process is gone.
+        // A named temporary file goes as soon as the killed process is gone, an unnamed
+        // one with it.
         for (int i = 0; i < 200 && namesIn(tempDir) != idle; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
