@@ -38,7 +38,8 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
         fileSize_ = static_cast<std::uint64_t>(st.st_size);
         // Each entry starts after the previous one's header and data, so offsets only grow.
         std::uint64_t offset = 0;
-        while (auto e = readHeader(fd_, offset, fileSize_)) {
+        HeaderSource headers(fd_, fileSize_);
+        while (auto e = readHeader(headers, offset)) {
             offset = e->dataOffset + e->packedSize;
             entries_.push_back(std::move(*e));
         }

@@ -1,5 +1,6 @@
 #include "unlha/archive/header_reader.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -40,8 +41,8 @@ struct RawHeader {
 
 class HeaderParser {
 public:
-    HeaderParser(int fd, std::uint64_t offset, std::uint64_t fileSize)
-        : fd_(fd), offset_(offset), fileSize_(fileSize) {}
+    HeaderParser(HeaderSource& src, std::uint64_t offset)
+        : src_(src), offset_(offset), fileSize_(src.fileSize()) {}
 
     std::optional<Entry> parse();
 
@@ -57,7 +58,7 @@ private:
     void decodeNames(const RawHeader& raw, Entry& e) const;
     std::string decode8(const std::string& bytes, const RawHeader& raw) const;
 
-    int fd_;
+    HeaderSource& src_;
     std::uint64_t offset_, fileSize_;
 };
 
@@ -65,8 +66,7 @@ void HeaderParser::readInto(std::vector<std::uint8_t>& h, std::uint64_t at, std:
     if (at > fileSize_ || n > fileSize_ - at) damaged("truncated");
     std::size_t old = h.size();
     h.resize(old + n);
-    RangeReader r(fd_, at, n, "archive header");
-    if (n > 0) r.read(h.data() + old, n);
+    if (n > 0) src_.read(at, h.data() + old, n);
 }
 
 void HeaderParser::parseExtension(const std::vector<std::uint8_t>& h, std::size_t pos, std::size_t size,
@@ -286,10 +286,30 @@ std::optional<Entry> HeaderParser::parse() {
     return e;
 }
 
+constexpr std::size_t kHeaderBufferSize = 64 << 10;
+
 }  // namespace
 
-std::optional<Entry> readHeader(int fd, std::uint64_t offset, std::uint64_t fileSize) {
-    return HeaderParser(fd, offset, fileSize).parse();
+HeaderSource::HeaderSource(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
+
+void HeaderSource::read(std::uint64_t at, std::uint8_t* dst, std::size_t n) {
+    if (at < bufAt_ || at + n > bufAt_ + bufLen_) {
+        if (n > kHeaderBufferSize) {
+            RangeReader(fd_, at, n, "archive header").read(dst, n);
+            return;
+        }
+        // Refill from `at`: the next headers most likely follow within the buffer.
+        buf_.resize(kHeaderBufferSize);
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderBufferSize, fileSize_ - at));
+        bufAt_ = at;
+        bufLen_ = 0;
+        bufLen_ = RangeReader(fd_, at, want, "archive header").read(buf_.data(), want);
+    }
+    std::copy_n(buf_.data() + (at - bufAt_), n, dst);
+}
+
+std::optional<Entry> readHeader(HeaderSource& src, std::uint64_t offset) {
+    return HeaderParser(src, offset).parse();
 }
 
 }  // namespace unlha
