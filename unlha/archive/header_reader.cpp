@@ -194,23 +194,21 @@ std::string HeaderParser::decode8(const std::string& bytes, const RawHeader& raw
 // Joins the pieces of `s` split at `sep` (0xFF or 0xFFFF units), each decoded by dec.
 template <class Decode>
 std::string joinPath(const std::string& s, std::size_t unit, Decode dec) {
-    std::string out, piece;
     auto isSep = [&](std::size_t i) {
         for (std::size_t k = 0; k < unit; ++k)
             if (static_cast<unsigned char>(s[i + k]) != 0xFF) return false;
         return true;
     };
-    std::size_t i = 0;
-    for (; i + unit <= s.size(); i += unit) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + unit <= s.size(); i += unit) {
         if (isSep(i)) {
-            out += dec(piece) + "/";
-            piece.clear();
-        } else {
-            piece.append(s, i, unit);
+            out += dec(s.substr(start, i - start));
+            out += '/';
+            start = i + unit;
         }
     }
-    piece.append(s, i, std::string::npos);
-    return out + dec(piece);
+    return out + dec(s.substr(start));
 }
 
 void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
