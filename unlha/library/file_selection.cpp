@@ -111,14 +111,14 @@ public:
             last = "*.*";
         Files found;
         if (hasWildcards(last)) {
-            walk(found, *dirHost, prefix, last, false);
+            walk(found, dirHost->string(), prefix, last, false);
         } else {
             // A name given in full: found ignoring case like any DOS path.
             const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
             if (!host)
                 throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
-            if (auto subtree = visit(found, *host, prefix, host->filename().string(), true, true, -1))
-                walk(found, *host, subtree->prefix, "*.*", true);
+            if (auto subtree = visit(found, host->string(), prefix, host->filename().string(), true, true, -1))
+                walk(found, host->string(), subtree->prefix, "*.*", true);
         }
         for (SelectedFile& f : found)
             if (seen_.insert(f.name).second)
@@ -135,14 +135,14 @@ private:
     // subdirectories to enter. Subtrees are walked on other threads while any are free
     // (a tree walk waits on the file system, not the processor); the results are joined
     // in directory order, so the selection is the same however the work was shared.
-    void walk(Files& out, const fs::path& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
+    void walk(Files& out, const std::string& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
     {
         std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
         if (!d) {
             if (!mustRead && (errno == ENOENT || errno == ENOTDIR))
                 return;  // the pattern's directory does not exist: nothing matches
             throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read directory " + dir.string() + ": " + std::strerror(errno));
+                                 "cannot read directory " + dir + ": " + std::strerror(errno));
         }
         std::vector<std::string> names;
         errno = 0;
@@ -153,14 +153,14 @@ private:
         }
         if (errno != 0)
             throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read directory " + dir.string() + ": " + std::strerror(errno));
+                                 "cannot read directory " + dir + ": " + std::strerror(errno));
         std::sort(names.begin(), names.end(), lessIgnoringCase);
 
         // Pieces of the result in order: entries found here, and the subtrees below them,
         // started on another thread while one is free. The directory is closed before
         // any subtree is walked here, so deep trees keep only a few descriptors open.
         struct Pending {
-            fs::path host;
+            std::string host;
             std::string prefix;
             std::optional<std::future<Files>> walking;
         };
@@ -170,7 +170,7 @@ private:
             const bool matched = matchesWildcard(pattern, name);
             if (!matched && !sw_.recurse)
                 continue;
-            fs::path host = dir / name;
+            std::string host = dir.ends_with('/') ? dir + name : dir + '/' + name;
             auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
             if (!subtree)
                 continue;
@@ -205,7 +205,7 @@ private:
     // Adds the entry to `out` when it is selected; returns where to walk when it is a
     // directory to enter. dirFd, when given, is the open parent directory: a stat
     // relative to it saves the walk down the whole path for every file.
-    std::optional<Subtree> visit(Files& out, const fs::path& host, const std::string& prefix, const std::string& name,
+    std::optional<Subtree> visit(Files& out, const std::string& host, const std::string& prefix, const std::string& name,
                                  bool named, bool matched, int dirFd)
     {
         if (!named && !sw_.allFiles && name.starts_with('.'))
@@ -219,7 +219,7 @@ private:
             if (named && (errno == ENOENT || errno == ENOTDIR))
                 return std::nullopt;
             throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read " + host.string() + ": " + std::strerror(errno));
+                                 "cannot read " + host + ": " + std::strerror(errno));
         }
         if (skip_ && st.st_dev == skip_->device && st.st_ino == skip_->inode)
             return std::nullopt;

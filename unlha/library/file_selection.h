@@ -30,7 +30,7 @@ namespace unlha::library {
 struct SelectedFile {
     enum class Kind { File, Directory, Link };
     Kind kind = Kind::File;
-    std::filesystem::path host;
+    std::string host;  // host path (a string: a std::filesystem::path per file costs its parse)
     std::string name;  // stored name, components joined by "/"
     std::int64_t mtime = 0;
     std::uint64_t size = 0;
