@@ -333,3 +333,22 @@ TEST_F(HelpCommands, TopicOfTheMainWindowAndTheMissingFileMessage) {
 }
 
 int main(int argc, char** argv) { return runMainWindowTests(argc, argv); }
+
+TEST_F(DialogCommands, ACloseRequestDuringADialogKeepsTheCloseOrder) {
+    openAll();
+    ASSERT_TRUE(duringModal([&] { set().showMkdir(); }, [&] { window->requestClose(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_TRUE(noneAlive());
+    EXPECT_EQ(dialogKeysInStore(),
+              (QStringList{"Option_Left", "Option_Top", "Default_Left", "Default_Top", "Default_Width", "Default_Height",
+                           "About_Left", "About_Top", "Mkdir_Left", "Mkdir_Top", "Mkdir_Width"}));
+}
+
+TEST_F(DialogCommands, AFaceThatIsNotInstalledLeavesTheDialogsDesignedFace) {
+    const QString designed = QFontInfo(Font_FromGlobals(QFont())).family();
+    Font_Name = QStringLiteral("No Such Face 42");
+    openAndHide(&DialogSet::showOption);
+    ASSERT_NE(set().option(), nullptr);
+    EXPECT_NE(set().option()->font().family(), Font_Name);
+    EXPECT_EQ(QFontInfo(set().option()->font()).family(), designed);
+}

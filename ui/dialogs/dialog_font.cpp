@@ -9,15 +9,6 @@
 #include "settings/settings.h"
 #include "ui/main/prompter.h"
 
-QFont Font_FromGlobals(const QFont& base) {
-    QFont font = base;
-    if (!Font_Name.trimmed().isEmpty()) font.setFamilies({Font_Name});
-    if (Font_Size > 0) font.setPointSize(Font_Size);
-    font.setBold(Font_Bold);
-    font.setItalic(Font_Italic);
-    return font;
-}
-
 namespace {
 
 // Installed, or drawn through an installed substitute.
@@ -28,6 +19,16 @@ bool faceExists(const QString& face) {
 }
 
 }  // namespace
+
+QFont Font_FromGlobals(const QFont& base) {
+    QFont font = base;
+    // A face nothing can draw is a font step that fails: the designed face stays.
+    if (faceExists(Font_Name)) font.setFamilies({Font_Name});
+    if (Font_Size > 0) font.setPointSize(Font_Size);
+    font.setBold(Font_Bold);
+    font.setItalic(Font_Italic);
+    return font;
+}
 
 QString Font_ChoiceProblem(const QFont& chosen) {
     if (!faceExists(chosen.family()))

@@ -26,6 +26,7 @@
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
+#include "ui/dialogs/dialog_window.h"
 #include "ui/dialogs/help_viewer.h"
 #include "ui/main/command_line.h"
 #include "ui/main/list_adapters.h"
@@ -416,7 +417,12 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::requestClose() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != this) {
-        modal->close();
+        // One of our dialogs is only hidden, so that the close below destroys the four
+        // in their own order; a message box or file dialog is simply dismissed.
+        if (qobject_cast<DialogWindow*>(modal))
+            modal->hide();
+        else
+            modal->close();
         QTimer::singleShot(50, this, &FrmMain::requestClose);
         return;
     }
