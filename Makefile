@@ -9,7 +9,7 @@ DEBS  := cmake g++ make pkg-config qt6-base-dev libgtest-dev googletest \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run install bench
+.PHONY: deps configure build test run install
 
 deps:
 	@missing=$$(for p in $(DEBS); do \
