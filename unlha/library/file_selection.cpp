@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <future>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <variant>
 #include <cerrno>
 #include <cstring>
@@ -61,6 +64,86 @@ std::string dosForm(const std::string& stored)
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
 }
+
+// Subtrees waiting to be walked, taken by a few threads started once. Whoever needs a
+// subtree's result and finds it not yet taken walks it itself, so a thread never waits
+// for work that no one has begun, and a walk of any depth cannot deadlock.
+class WalkPool {
+public:
+    struct Task {
+        std::function<void()> run;  // fills the result or records the error
+        std::atomic<bool> taken{false};
+        std::mutex mutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+    };
+
+    explicit WalkPool(int threads) : threads_(threads) {}
+    ~WalkPool()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        queueChanged_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+
+    void submit(const std::shared_ptr<Task>& task)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (workers_.empty())
+                for (int i = 0; i < threads_; ++i)
+                    workers_.emplace_back([this] { work(); });
+            queue_.push_back(task);
+        }
+        queueChanged_.notify_one();
+    }
+
+    // Runs the task here unless a worker has taken it; then waits for it.
+    static void finish(Task& task)
+    {
+        if (!task.taken.exchange(true)) {
+            task.run();
+            return;
+        }
+        std::unique_lock lock(task.mutex);
+        task.doneChanged.wait(lock, [&] { return task.done; });
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Task> task;
+            {
+                std::unique_lock lock(mutex_);
+                queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (stop_)
+                    return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            if (task->taken.exchange(true))
+                continue;
+            task->run();
+            {
+                std::lock_guard lock(task->mutex);
+                task->done = true;
+            }
+            task->doneChanged.notify_all();
+        }
+    }
+
+    int threads_;
+    std::mutex mutex_;
+    std::condition_variable queueChanged_;
+    std::deque<std::shared_ptr<Task>> queue_;
+    std::vector<std::thread> workers_;
+    bool stop_ = false;
+};
 
 class Selector {
 public:
@@ -132,9 +215,9 @@ private:
     struct Subtree { std::string prefix; };
 
     // Lists one directory (sorted ignoring case), visits each entry and walks the
-    // subdirectories to enter. Subtrees are walked on other threads while any are free
-    // (a tree walk waits on the file system, not the processor); the results are joined
-    // in directory order, so the selection is the same however the work was shared.
+    // subdirectories to enter. Subtrees are offered to the pool's threads (a tree walk
+    // waits on the file system, not the processor); the results are joined in directory
+    // order, so the selection is the same however the work was shared.
     void walk(Files& out, const std::string& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
     {
         std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
@@ -156,15 +239,15 @@ private:
                                  "cannot read directory " + dir + ": " + std::strerror(errno));
         std::sort(names.begin(), names.end(), lessIgnoringCase);
 
-        // Pieces of the result in order: entries found here, and the subtrees below them,
-        // started on another thread while one is free. The directory is closed before
-        // any subtree is walked here, so deep trees keep only a few descriptors open.
-        struct Pending {
-            std::string host;
-            std::string prefix;
-            std::optional<std::future<Files>> walking;
+        // Pieces of the result in order: entries found here, and the subtrees below them.
+        // The directory is closed before any subtree is walked here, so deep trees keep
+        // only a few descriptors open.
+        struct Subwalk {
+            std::shared_ptr<WalkPool::Task> task;
+            std::shared_ptr<Files> files;
+            std::shared_ptr<std::exception_ptr> error;
         };
-        std::deque<std::variant<Files, Pending>> pieces;  // a deque keeps `current` valid
+        std::deque<std::variant<Files, Subwalk>> pieces;  // a deque keeps `current` valid
         Files* current = &out;
         for (const std::string& name : names) {
             const bool matched = matchesWildcard(pattern, name);
@@ -174,18 +257,20 @@ private:
             auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
             if (!subtree)
                 continue;
-            Pending pending{std::move(host), std::move(subtree->prefix), std::nullopt};
-            if (freeThreads_.fetch_sub(1) > 0) {
-                pending.walking = std::async(std::launch::async, [this, h = pending.host, p = pending.prefix, &pattern] {
-                    struct Release { std::atomic<int>& n; ~Release() { ++n; } } release{freeThreads_};
-                    Files files;
-                    walk(files, h, p, pattern, true);
-                    return files;
-                });
-            } else {
-                ++freeThreads_;
-            }
-            pieces.emplace_back(std::move(pending));
+            Subwalk sub{std::make_shared<WalkPool::Task>(), std::make_shared<Files>(),
+                        std::make_shared<std::exception_ptr>()};
+            // The task owns copies of all it reads: it may outlive this call when a
+            // sibling failed.
+            sub.task->run = [this, h = std::move(host), p = std::move(subtree->prefix), pat = pattern,
+                             files = sub.files, error = sub.error] {
+                try {
+                    walk(*files, h, p, pat, true);
+                } catch (...) {
+                    *error = std::current_exception();
+                }
+            };
+            pool_.submit(sub.task);
+            pieces.emplace_back(std::move(sub));
             pieces.emplace_back(Files{});
             current = &std::get<Files>(pieces.back());
         }
@@ -193,11 +278,13 @@ private:
         for (auto& piece : pieces) {
             if (auto* files = std::get_if<Files>(&piece)) {
                 out.insert(out.end(), std::make_move_iterator(files->begin()), std::make_move_iterator(files->end()));
-            } else if (auto& p = std::get<Pending>(piece); p.walking) {
-                Files part = p.walking->get();
-                out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
             } else {
-                walk(out, p.host, p.prefix, pattern, true);
+                Subwalk& sub = std::get<Subwalk>(piece);
+                WalkPool::finish(*sub.task);
+                if (*sub.error)
+                    std::rethrow_exception(*sub.error);
+                out.insert(out.end(), std::make_move_iterator(sub.files->begin()),
+                           std::make_move_iterator(sub.files->end()));
             }
         }
     }
@@ -258,7 +345,7 @@ private:
     std::optional<FileIdentity> skip_;
     std::vector<SelectedFile> out_;
     std::unordered_set<std::string> seen_;
-    std::atomic<int> freeThreads_{kWalkThreads - 1};
+    WalkPool pool_{kWalkThreads - 1};  // last: its threads stop before the rest goes
 };
 
 }  // namespace
