@@ -26,13 +26,6 @@ const QString kListQuestion = QStringLiteral("ﾌｧｲﾙが存在していま�
 const QString kLogQuestion = QStringLiteral("ファイルが存在しています。上書きしてよろしいですか。");
 const QString kLogFailed = QStringLiteral("セーブできませんでした");
 
-QStringList entries(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
 class FilesTest : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -20,13 +20,6 @@
 
 namespace {
 
-QStringList entries(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
 class JobListTest : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -16,13 +16,6 @@
 
 namespace {
 
-QStringList entries(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
 class StartupTest : public MainWindowTest {};
 
 TEST_F(StartupTest, EmptyStoreStartsAtTheCurrentDirectoryWithDefaults) {

@@ -3,8 +3,7 @@
 namespace win {
 
 const WindowDef& frmAboutDef() {
-    constexpr Colour grey = Colour::rgb(192, 192, 192);
-    constexpr Colour none{};
+    using namespace designed;
     // The labels keep their designed boxes (no AutoSize) and draw their text centred.
     static const WindowDef def{
         "frmAbout", "About", 3375, 2175, 1065, 1395, 14000, "ＭＳ 明朝", 9.75, false,

@@ -3,11 +3,7 @@
 namespace win {
 
 const WindowDef& frmDefaultDef() {
-    constexpr Colour grey = Colour::rgb(192, 192, 192);
-    constexpr Colour white = Colour::rgb(255, 255, 255);
-    constexpr Colour black = Colour::rgb(0, 0, 0);
-    constexpr Colour none{};
-    constexpr unsigned label = AutoSize | Transparent;
+    using namespace designed;
     // The path boxes are read-only and stay in the Tab chain, after the buttons.
     static const WindowDef def{
         "frmDefault", "Default", 4815, 6060, 1005, 1410, 11000, "ＭＳ 明朝", 9.75, true,

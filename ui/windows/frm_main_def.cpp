@@ -5,12 +5,9 @@
 namespace win {
 
 const WindowDef& frmMainDef() {
-    constexpr Colour grey = Colour::rgb(192, 192, 192);
-    constexpr Colour white = Colour::rgb(255, 255, 255);
-    constexpr Colour black = Colour::rgb(0, 0, 0);
+    using namespace designed;
     constexpr Colour titleBar = Colour::system(2);
     constexpr Colour buttonText = Colour::system(18);
-    constexpr Colour none{};
     static const WindowDef def{
         "frmMain", "Velmora", 6075, 5175, 1035, 2880, 5000, "ＭＳ 明朝", 9.75, true,
         {

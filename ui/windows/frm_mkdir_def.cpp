@@ -3,11 +3,7 @@
 namespace win {
 
 const WindowDef& frmMkdirDef() {
-    constexpr Colour grey = Colour::rgb(192, 192, 192);
-    constexpr Colour white = Colour::rgb(255, 255, 255);
-    constexpr Colour black = Colour::rgb(0, 0, 0);
-    constexpr Colour none{};
-    constexpr unsigned label = AutoSize | Transparent;
+    using namespace designed;
     static const WindowDef def{
         "frmMkdir", "Mkdir", 4575, 1575, 1005, 1410, 12000, "ＭＳ 明朝", 9.75, true,
         {

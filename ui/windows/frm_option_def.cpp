@@ -3,9 +3,7 @@
 namespace win {
 
 const WindowDef& frmOptionDef() {
-    constexpr Colour grey = Colour::rgb(192, 192, 192);
-    constexpr Colour black = Colour::rgb(0, 0, 0);
-    constexpr Colour none{};
+    using namespace designed;
     // "設定" and "ｷｬﾝｾﾙ" are 360 high, "初期値" 375, all on the same top line.
     static const WindowDef def{
         "frmOption", "Option", 4860, 2190, 1065, 1425, 10000, "ＭＳ 明朝", 9.75, false,

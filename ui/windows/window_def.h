@@ -81,6 +81,15 @@ enum Flag : unsigned {
     Checked = 1u << 8,        // check box starts ticked
 };
 
+// Colours and label style the designed windows share.
+namespace designed {
+inline constexpr Colour grey = Colour::rgb(192, 192, 192);
+inline constexpr Colour white = Colour::rgb(255, 255, 255);
+inline constexpr Colour black = Colour::rgb(0, 0, 0);
+inline constexpr Colour none{};
+inline constexpr unsigned label = AutoSize | Transparent;
+}  // namespace designed
+
 struct ControlDef {
     const char* name;
     Kind kind;

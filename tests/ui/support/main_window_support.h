@@ -17,6 +17,10 @@
 #include "ui/main/prompter.h"
 
 class FrmMain;
+class QListWidget;
+
+// The texts of a list box, top to bottom.
+QStringList entries(const QListWidget* list);
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
