@@ -32,6 +32,11 @@ constexpr std::uint64_t kBufferedPerWorker = 8 << 20;
 constexpr std::size_t kJobsPerWorker = 4096;
 constexpr std::size_t kMaxJobsAhead = 65536;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
+// A file that does not shrink and is no larger than this is read again by its worker
+// and kept in its spool as stored; a larger one is read again by the writing thread.
+// Thousands of small incompressible files (compressed man pages, fonts) would otherwise
+// cost the writing thread an open, a stat and a read each.
+constexpr std::uint64_t kStoredInSpool = kIoBufferSize;
 
 [[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
     throw ArchiveError(ErrorKind::SourceRead,
@@ -110,7 +115,7 @@ struct FileJob {
     std::atomic<std::uint64_t> done{0}, total{0};
     Entry entry;  // name, mode, owner, mtime; method, sizes and CRC once compressed
     bool withOwner = true;
-    bool stored = false;  // copy the source again as -lh0-: compression did not shrink it
+    bool reread = false;  // copy the source again as -lh0-: compression did not shrink it
     std::unique_ptr<Spool> spool;
 };
 
@@ -126,6 +131,7 @@ private:
     void worker();
     bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
     void compress(FileJob& job);
+    void keepStored(FileJob& job, int fd);
     void writeFile(FileJob& job);
     void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
     void progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
@@ -236,8 +242,8 @@ void Writer::compress(FileJob& job) {
     job.entry = metaFrom(st, job.item->name);
     job.withOwner = ownerFits(st);
     job.entry.originalSize = size;
-    job.stored = true;
     if (size == 0) return;
+    job.reread = true;
 
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
     // is cut there, one that shrinks is an error.
@@ -250,13 +256,31 @@ void Writer::compress(FileJob& job) {
     try {
         EncodeStats stats = lhEncode(options_.method, options_.level, counted, capped);
         if (src.consumed() != size) sourceError(host, "file shrank while being read");
-        job.stored = false;
+        job.reread = false;
         job.entry.method = options_.method;
         job.entry.packedSize = stats.packed;
         job.entry.crc = stats.crc;
     } catch (const NotSmaller&) {
         job.spool.reset();
+        if (size <= kStoredInSpool) keepStored(job, fd);
     }
+}
+
+// Reads a small file that compression did not shrink again, into the job's spool as
+// stored data.
+void Writer::keepStored(FileJob& job, int fd) {
+    const std::filesystem::path& host = job.item->host;
+    const std::uint64_t size = job.entry.originalSize;
+    if (::lseek(fd, 0, SEEK_SET) != 0) sourceError(host, "cannot read", errno);
+    SourceReader src(fd, size, host.string());
+    auto spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
+    CrcWriter crc(spool.get());
+    copyStream(src, crc);
+    if (crc.count() != size) sourceError(host, "file shrank while being read");
+    job.entry.packedSize = size;
+    job.entry.crc = crc.crc();
+    job.spool = std::move(spool);
+    job.reread = false;
 }
 
 void Writer::writeFile(FileJob& job) {
@@ -264,14 +288,14 @@ void Writer::writeFile(FileJob& job) {
     std::vector<std::uint8_t> header = buildHeader(e, job.withOwner);
     std::uint64_t headerAt = out_.offset();
     out_.write(header.data(), header.size());
-    if (!job.stored) {
-        job.spool->copyTo(out_);
+    if (!job.reread) {
+        if (job.spool) job.spool->copyTo(out_);
         job.spool.reset();
         progress(e.name, e.originalSize, e.originalSize);
         return;
     }
-    // Stored: read the file again, computing the CRC on the way, then fix the header. It is
-    // opened anew so that entries waiting to be written hold no descriptors.
+    // A large file stored: read it again, computing the CRC on the way, then fix the header.
+    // It is opened anew so that entries waiting to be written hold no descriptors.
     const std::filesystem::path& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
