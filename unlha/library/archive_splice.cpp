@@ -82,6 +82,9 @@ void appendRanges(int out, const std::filesystem::path& oldArchive, const std::v
         readError(oldArchive, errno);
     for (const ByteRange& r : ranges)
         copyRange(src.get(), r.offset, r.length, out, oldArchive, outName);
+    // Their way to the disk starts now, while the fresh entries are compressed: the
+    // commit's fsync then waits for less. Only a hint; its failure changes nothing.
+    ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace unlha::library
