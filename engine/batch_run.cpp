@@ -46,8 +46,10 @@ BatchResult Batch_Run(BatchWindow& window)
     }
     jobs.setAllSelected(false);
 
+    // btnCancel goes off while everything else is still locked, so its focus cannot pass
+    // to a start button that Button_Check has just enabled.
+    window.unlockWindow();
     window.setCancelFlag(false);
     window.Button_Check();
-    window.unlockWindow();
     return result;
 }

@@ -110,7 +110,8 @@ TEST_F(BatchRun, AllSucceedLocksAndUnlocksTheWindowAroundTheRun)
     EXPECT_EQ(window.logList.all(), job("A") + job("B") + job("C") + QStringList{kAllDone});
     EXPECT_TRUE(window.jobs.entries.isEmpty());
     EXPECT_EQ(result.archived, 3);
-    const QStringList protocol{"lock", "clearDirIn", "Button_Check", "unlock"};
+    // btnCancel is disabled before Button_Check enables the start button again.
+    const QStringList protocol{"lock", "clearDirIn", "unlock", "Cancel_Flag off", "Button_Check"};
     EXPECT_EQ(window.events, protocol);
     EXPECT_EQ(window.jobs.shown, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(window.outLabelResets, 3);

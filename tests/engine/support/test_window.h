@@ -54,7 +54,11 @@ public:
     void Button_Check() override { events << QStringLiteral("Button_Check"); }
     void processEvents() override { ++pumps; if (onPump) onPump(*this); }
     bool cancelFlag() const override { return cancel; }
-    void setCancelFlag(bool on) override { cancel = on; }
+    void setCancelFlag(bool on) override
+    {
+        cancel = on;
+        events << (on ? QStringLiteral("Cancel_Flag on") : QStringLiteral("Cancel_Flag off"));
+    }
     void inform(const QString& text) override { messages << text; }
     void progress(const BatchProgress& p) override { progressReports.push_back(p); }
 
