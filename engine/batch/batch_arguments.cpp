@@ -35,9 +35,14 @@ std::optional<QString> absoluteDir(const QString& piece)
     return QString::fromStdString(*full);
 }
 
+// As on the main window's command line, an existing directory is a directory to archive
+// even when its name ends in ".VLM".
 bool isListFile(const QString& piece)
 {
-    return piece.right(4).toUpper() == QStringLiteral(".VLM");
+    if (piece.right(4).toUpper() != QStringLiteral(".VLM"))
+        return false;
+    const auto dos = dosPiece(piece);
+    return !dos || !dos::isDirectory(dos->toStdString());
 }
 
 // Lines of a list file; a line end after the last line does not start another line.

@@ -112,6 +112,13 @@ TEST_F(VelmoraBatch, ListFileGivesTheOutputAndTheEntries)
     EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "B.LZH"));
 }
 
+TEST_F(VelmoraBatch, DirectoryNamedLikeAListFileIsArchived)
+{
+    sandbox::makeTree(h, {QStringLiteral("OLD.VLM/f.txt")});
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("OLD.VLM")), 0) << err.toStdString();
+    EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / "OLD.VLM.LZH"), QStringList{"f.txt"});
+}
+
 TEST_F(VelmoraBatch, WithoutOutTheStoredOutputDirectoryIsUsed)
 {
     sandbox::makeTree(h, {QStringLiteral("LAST/")});
