@@ -3,6 +3,7 @@
 //   archive_bench test ARCHIVE
 // `write` archives DIR's tree (directories, files, links; names relative to DIR) the way
 // the command layer lists it; `test` decodes every entry and checks its CRC.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,31 +12,42 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/archive_writer.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-void collect(const fs::path& dir, const std::string& prefix, std::vector<unlha::WriteItem>& items) {
-    // The entries' types come from the directory listing itself: no stat per file.
-    std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), fs::directory_iterator{});
+// Lists DIR's tree as the command layer does: readdir, names in byte order, the entry
+// types from the listing itself (an lstat only where the file system gives none).
+void collect(const std::string& dir, const std::string& prefix, std::vector<unlha::WriteItem>& items) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) throw unlha::ArchiveError(unlha::ErrorKind::SourceRead, dir + ": cannot list");
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        entries.emplace_back(e->d_name, e->d_type);
+    }
+    ::closedir(d);
     std::sort(entries.begin(), entries.end());
-    for (const fs::directory_entry& d : entries) {
-        const fs::path& p = d.path();
-        std::string name = prefix + p.filename().string();
-        auto st = d.symlink_status();
-        if (fs::is_symlink(st)) {
-            items.push_back(unlha::LinkItem{p, name});
-        } else if (fs::is_directory(st)) {
-            items.push_back(unlha::DirItem{p, name});
-            collect(p, name + "/", items);
-        } else if (fs::is_regular_file(st)) {
-            items.push_back(unlha::FileItem{p, name});
+    for (auto& [file, type] : entries) {
+        std::string host = dir + "/" + file;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (::lstat(host.c_str(), &st) != 0) continue;
+            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        std::string name = prefix + file;
+        if (type == DT_LNK) {
+            items.push_back(unlha::LinkItem{host, name});
+        } else if (type == DT_DIR) {
+            items.push_back(unlha::DirItem{host, name});
+            collect(host, name + "/", items);
+        } else if (type == DT_REG) {
+            items.push_back(unlha::FileItem{host, name});
         }
     }
 }
@@ -70,10 +82,14 @@ int main(int argc, char** argv) {
                 }
             }
             std::vector<unlha::WriteItem> items;
-            collect(argv[2], "", items);
+            std::string root = argv[2];
+            while (root.size() > 1 && root.back() == '/') root.pop_back();
+            collect(root, "", items);
             double listed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::fprintf(stderr, "listed %zu items in %.3f s\n", items.size(), listed);
             unlha::writeArchive(argv[3], items, options);
+            double wrote = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - listed;
+            std::fprintf(stderr, "wrote the archive in %.3f s\n", wrote);
         } else if (command == "test") {
             unlha::ArchiveReader reader(argv[2]);
             for (const unlha::Entry& e : reader.entries()) reader.test(e);
