@@ -65,6 +65,8 @@ update() {
     i=0
     while [ $i -lt "$RUNS" ]; do
         cp "$WORK/full.lzh" "$WORK/update.lzh"
+        # The copy's own writeback is not the update's cost: let it reach the disk first.
+        sync "$WORK/update.lzh"
         echo "changed $i" >>"$victim"
         touch -d "@$(($(date +%s) + 10 + i))" "$victim"
         t=$(timed "$BUILD/bin/unlha" u -xr "$WORK/update.lzh" '*.*')
