@@ -29,15 +29,21 @@ constexpr int kWalkThreads = 8;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool lessIgnoringCase(const std::string& a, const std::string& b)
+// Sorts names ignoring case, names differing only in case by their bytes; each name is
+// folded once, not in every comparison.
+void sortIgnoringCase(std::vector<std::string>& names)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char x = upper(a[i]), y = upper(b[i]);
-        if (x != y)
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) {
+        std::string folded = n;
+        for (char& c : folded)
+            c = upper(c);
+        keyed.emplace_back(std::move(folded), std::move(n));
     }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[i].second);
 }
 
 bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
@@ -237,7 +243,7 @@ private:
         if (errno != 0)
             throw CommandFailure(ResultCode::SourceUnreadable,
                                  "cannot read directory " + dir + ": " + std::strerror(errno));
-        std::sort(names.begin(), names.end(), lessIgnoringCase);
+        sortIgnoringCase(names);
 
         // Pieces of the result in order: entries found here, and the subtrees below them.
         // The directory is closed before any subtree is walked here, so deep trees keep
