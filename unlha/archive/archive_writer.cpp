@@ -117,6 +117,7 @@ struct FileJob {
     bool withOwner = true;
     bool reread = false;  // copy the source again as -lh0-: compression did not shrink it
     std::unique_ptr<Spool> spool;
+    std::vector<std::uint8_t> header;  // built with the data, off the writing thread
 };
 
 class Writer {
@@ -131,6 +132,7 @@ private:
     void worker();
     bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
     void compress(FileJob& job);
+    void compressData(FileJob& job);
     void keepStored(FileJob& job, int fd);
     void writeFile(FileJob& job);
     void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
@@ -231,6 +233,11 @@ void Writer::worker() {
 }
 
 void Writer::compress(FileJob& job) {
+    compressData(job);
+    job.header = buildHeader(job.entry, job.withOwner);
+}
+
+void Writer::compressData(FileJob& job) {
     const std::filesystem::path& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
@@ -285,7 +292,7 @@ void Writer::keepStored(FileJob& job, int fd) {
 
 void Writer::writeFile(FileJob& job) {
     Entry& e = job.entry;
-    std::vector<std::uint8_t> header = buildHeader(e, job.withOwner);
+    std::vector<std::uint8_t> header = std::move(job.header);
     std::uint64_t headerAt = out_.offset();
     out_.write(header.data(), header.size());
     if (!job.reread) {
@@ -309,7 +316,6 @@ void Writer::writeFile(FileJob& job) {
     if (crc.count() != e.originalSize) sourceError(host, "file shrank while being read");
     setHeaderData(header, e.originalSize, e.originalSize, crc.crc());
     out_.patch(headerAt, header);
-    if (e.originalSize == 0) progress(e.name, 0, 0);
 }
 
 void Writer::writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data) {
