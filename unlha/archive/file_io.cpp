@@ -10,6 +10,11 @@
 #include "unlha/codec/crc16.h"
 
 namespace unlha {
+namespace {
+
+constexpr std::uint64_t kWritebackStep = 4 << 20;
+
+}  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
     if (this != &o) {
@@ -92,6 +97,7 @@ void OutputFile::write(const std::uint8_t* src, std::size_t n) {
 }
 
 void OutputFile::flush() {
+    const std::uint64_t start = flushed_;
     std::size_t done = 0;
     while (done < buf_.size()) {
         ssize_t r = ::write(fd_, buf_.data() + done, buf_.size() - done);
@@ -103,6 +109,13 @@ void OutputFile::flush() {
     }
     flushed_ += buf_.size();
     buf_.clear();
+    // Start writing back each few MiB now, so that the fsync at the end has little left
+    // to wait for. Only a hint: the fsync reports any error.
+    if (flushed_ / kWritebackStep != start / kWritebackStep) {
+        const std::uint64_t from = start / kWritebackStep * kWritebackStep;
+        ::sync_file_range(fd_, static_cast<off_t>(base_ + from), static_cast<off_t>(flushed_ - from),
+                          SYNC_FILE_RANGE_WRITE);
+    }
 }
 
 void OutputFile::patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes) {
