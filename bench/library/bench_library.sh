@@ -10,6 +10,7 @@
 # BUILD_DIR must hold bin/unlha and bin/archive_bench (cmake --build BUILD_DIR --target
 # unlha archive_bench). CORPUS_DIR (copied, never changed) defaults to a fresh corpus
 # from bench/make_corpus.sh. Each figure is the best wall time of RUNS runs (default 3).
+# CPUS=0,1 runs every timed command on those cores only (taskset), with as many threads.
 set -eu
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,20 +26,30 @@ else
     "$HERE/make_corpus.sh" "$CORPUS" >/dev/null
 fi
 
+PIN=""
+JT=""
+ET=""
+if [ -n "${CPUS:-}" ]; then
+    n=$(echo "$CPUS" | tr ',' '\n' | wc -l)
+    PIN="taskset -c $CPUS"
+    JT="-jt$n"
+    ET="-t $n"
+fi
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 smaller() { awk "BEGIN { exit !($1 < $2) }"; }
 # seconds one command takes in the corpus directory
 timed() {
     t0=$(now)
-    (cd "$CORPUS" && "$@") >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    (cd "$CORPUS" && $PIN "$@") >/dev/null 2>&1
     t1=$(now)
     calc "$t1 - $t0"
 }
 
 files=$(find "$CORPUS" -type f | wc -l)
 bytes=$(du -sb "$CORPUS" | cut -f1)
-echo "corpus: $CORPUS, $files files, $bytes bytes, $(nproc) cores"
+echo "corpus: $CORPUS, $files files, $bytes bytes, $(nproc) cores${CPUS:+, run on cores $CPUS}"
 
 # The two are run alternately, so that both see the same load; best of RUNS each.
 engine=""
@@ -46,9 +57,11 @@ library=""
 i=0
 while [ $i -lt "$RUNS" ]; do
     rm -f "$WORK/engine.lzh" "$WORK/unlha.lzh"
-    t=$(timed "$BUILD/bin/archive_bench" write "$CORPUS" "$WORK/engine.lzh")
+    # shellcheck disable=SC2086
+    t=$(timed "$BUILD/bin/archive_bench" write "$CORPUS" "$WORK/engine.lzh" $ET)
     if [ -z "$engine" ] || smaller "$t" "$engine"; then engine=$t; fi
-    t=$(timed "$BUILD/bin/unlha" a -xr "$WORK/unlha.lzh" '*.*')
+    # shellcheck disable=SC2086
+    t=$(timed "$BUILD/bin/unlha" a -xr $JT "$WORK/unlha.lzh" '*.*')
     if [ -z "$library" ] || smaller "$t" "$library"; then library=$t; fi
     i=$((i + 1))
 done
@@ -69,7 +82,8 @@ update() {
         sync "$WORK/update.lzh"
         echo "changed $i" >>"$victim"
         touch -d "@$(($(date +%s) + 10 + i))" "$victim"
-        t=$(timed "$BUILD/bin/unlha" u -xr "$WORK/update.lzh" '*.*')
+        # shellcheck disable=SC2086
+        t=$(timed "$BUILD/bin/unlha" u -xr $JT "$WORK/update.lzh" '*.*')
         if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
         i=$((i + 1))
     done
