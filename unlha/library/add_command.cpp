@@ -59,7 +59,9 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
 
     // Reading the old archive's headers and walking the source tree both wait on the
     // disk: do them side by side. A damaged archive is reported before any selection error.
-    auto reading = std::async(std::launch::async, [&ctx] { return openArchive(ctx, false); });
+    // Without an archive there is nothing to read: no thread is started for it.
+    auto reading = std::async(self ? std::launch::async : std::launch::deferred,
+                              [&ctx] { return openArchive(ctx, false); });
     std::vector<SelectedFile> files;
     std::exception_ptr selectionError;
     try {

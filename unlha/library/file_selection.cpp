@@ -71,7 +71,7 @@ std::string dosForm(const std::string& stored)
     return s;
 }
 
-// Subtrees waiting to be walked, taken by a few threads started once. Whoever needs a
+// Subtrees waiting to be walked, taken by a few threads started as needed. Whoever needs a
 // subtree's result and finds it not yet taken walks it itself, so a thread never waits
 // for work that no one has begun, and a walk of any depth cannot deadlock.
 class WalkPool {
@@ -100,10 +100,11 @@ public:
     {
         {
             std::lock_guard lock(mutex_);
-            if (workers_.empty())
-                for (int i = 0; i < threads_; ++i)
-                    workers_.emplace_back([this] { work(); });
             queue_.push_back(task);
+            // A thread is started only once work piles up: a small tree is walked on the
+            // calling thread alone, sparing thread starts that cost more than its walk.
+            if (static_cast<int>(workers_.size()) < threads_ && queue_.size() > 1)
+                workers_.emplace_back([this] { work(); });
         }
         queueChanged_.notify_one();
     }
