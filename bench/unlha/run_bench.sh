@@ -25,17 +25,20 @@ bytes_of() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%
 input=$(bytes_of "$corpus")
 files=$(find "$corpus" -type f | wc -l)
 
-# measure LABEL INPUT_BYTES OUTPUT_FILE COMMAND...: one table row; sets $secs.
+# measure LABEL INPUT_BYTES OUTPUT_FILE COMMAND...: one table row; sets $secs, and $wrote
+# to the seconds archive_bench spent writing (the whole run less listing the tree).
 measure() {
     label=$1 inbytes=$2 out=$3
     shift 3
     rm -f "$out"
     if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt"; then
         echo "| $label | failed: $(head -c 200 "$work/err.txt" | tr '\n' ' ') | | | |"
-        secs=0
+        secs=0 wrote=0
         return
     fi
     secs=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, a, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + a[i]; print s }' "$work/time.txt")
+    wrote=$(awk '/^wrote the archive in/ { print $5 }' "$work/err.txt")
+    wrote=${wrote:-$secs}
     rss=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$work/time.txt")
     if [ -f "$out" ]; then
         size=$(stat -c %s "$out")
@@ -51,14 +54,15 @@ echo "Corpus: $files files, $(awk -v i="$input" 'BEGIN { printf "%.1f", i / 1e6 
 echo
 echo "| run | seconds | MB/s | archive | peak RSS |"
 echo "|---|---|---|---|---|"
-speedups=""
+speedups="" writerups=""
 for m in lh5 lh6 lh7; do
     for l in $levels; do
         measure "ours -$m- level $l, 1 thread" "$input" "$work/$m-$l-1.lzh" "$bench" write "$corpus" "$work/$m-$l-1.lzh" -m $m -l $l -t 1
-        one=$secs
+        one=$secs onewrote=$wrote
         measure "ours -$m- level $l, $cores threads" "$input" "$work/$m-$l-n.lzh" "$bench" write "$corpus" "$work/$m-$l-n.lzh" -m $m -l $l -t 0
         cmp -s "$work/$m-$l-1.lzh" "$work/$m-$l-n.lzh" || echo "| -$m- level $l: archives differ between 1 and $cores threads | | | | |"
         speedups="$speedups -$m-/$l: $(awk -v a="$one" -v b="$secs" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.001) }')x;"
+        writerups="$writerups -$m-/$l: $(awk -v a="$onewrote" -v b="$wrote" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 0.001) }')x;"
         [ "$m-$l" = lh5-5 ] || rm -f "$work/$m-$l-1.lzh"
         rm -f "$work/$m-$l-n.lzh"
     done
@@ -87,4 +91,5 @@ if [ "${BIG:-1}" != 0 ]; then
 fi
 echo
 echo "All cores vs 1 thread (target 0.7 x min(cores, 8) = $(awk -v c="$cores" 'BEGIN { printf "%.1f", 0.7 * (c < 8 ? c : 8) }')x):$speedups"
+echo "The same, writing only (listing the tree left out):$writerups"
 echo "Peak RSS limit with $cores workers: $((64 + 16 * cores)) MiB."
