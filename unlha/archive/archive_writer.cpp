@@ -1,6 +1,7 @@
 #include "unlha/archive/archive_writer.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,14 @@ UniqueFd openSource(const std::filesystem::path& host, struct stat& st) {
     if (::fstat(fd, &st) != 0) sourceError(host, "cannot stat", errno);
     if (!S_ISREG(st.st_mode)) sourceError(host, "not a regular file");
     return source;
+}
+
+// One worker per core this process may run on (taskset, a cpuset), not per core of the
+// machine: more workers than cores only add switches and memory.
+unsigned usableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 bool ownerFits(const struct stat& st) { return st.st_uid <= 0xFFFF && st.st_gid <= 0xFFFF; }
@@ -187,7 +196,7 @@ void Writer::start() {
             checkStoredName(e.name, e.isDirectory, e.isSymlink);
         }
     }
-    unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned n = options.threads ? options.threads : usableCores();
     n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
     window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
     bufferLimit_ = n * kBufferedPerWorker;
