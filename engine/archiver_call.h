@@ -1,6 +1,7 @@
-// Runs one Unlha call on a worker thread while the calling thread keeps its window alive:
-// until the call returns, the caller's processEvents() runs about every 15 ms, and the
-// newest progress the library reported is handed to progress() at the same moments.
+// Runs one Unlha call on the worker thread (one thread for all calls, started by the
+// first) while the calling thread keeps its window alive: until the call returns, the
+// caller's processEvents() runs about every 15 ms, and the newest progress the library
+// reported is handed to progress() at the same moments.
 // Both run on the calling thread only. A click on btnCancel meanwhile only sets
 // Cancel_Flag, which the batch run reads after the call, so the outcome is the same as
 // with a call that blocks.

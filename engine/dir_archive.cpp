@@ -9,6 +9,27 @@
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A path that names its drive and starts at its root does not depend on the current
+// directory, so making it current once more right after Dir_Validate did changes nothing.
+bool namesDriveAndRoot(const QString& path)
+{
+    return path.size() >= 3 && path[1] == u':' && path[2] == u'\\';
+}
+
+// The process working directory as the host names it; empty when it cannot be told.
+std::filesystem::path workingDirectory()
+{
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}
+
+}  // namespace
+
 qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& output,
                    int dirIndex, int dirCount)
 {
@@ -25,7 +46,9 @@ qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& ou
     if (!name.isEmpty() && Unlha_Found && unlha_library::loaded()) {
         const QString archivePath = Archive_Path(output, name);
         const QString recorded = QString::fromStdString(dos::currentDir());
-        Dir_MakeCurrent(source);
+        const std::filesystem::path recordedHost = workingDirectory();
+        if (!namesDriveAndRoot(source))
+            Dir_MakeCurrent(source);
         Log_Add(log, QStringLiteral("[ ") + display + QStringLiteral(" ]"));
         Log_Add(log, QStringLiteral("　圧縮中です"));
         const QString command = Archive_Command(source, archivePath);
@@ -37,7 +60,12 @@ qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& ou
             window.inform(QStringLiteral("現在UNLHA.DLLは使用中です"));
             code = kCodeBusy;
         }
-        Dir_MakeCurrent(recorded);
+        // Going back is only needed when something (the library works in this process)
+        // left another drive or directory current; the check costs two getcwd calls
+        // where going back cost a lookup of every component of the path.
+        if (QString::fromStdString(dos::currentDir()) != recorded || recordedHost.empty() ||
+            workingDirectory() != recordedHost)
+            Dir_MakeCurrent(recorded);
     }
 
     const qint16 result = Result_Check(log, code);

@@ -37,6 +37,8 @@ bool contains(const QString& outer, const QString& inner, bool withBelow)
     return outer.endsWith(u'\\') || inner[n] == u'\\';
 }
 
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 bool Dir_MakeCurrent(const QString& path)
@@ -44,7 +46,13 @@ bool Dir_MakeCurrent(const QString& path)
     if (path.isEmpty())
         return false;
     const std::string dos = path.toStdString();
-    if (dos.size() >= 2 && dos[1] == ':' && !dos::setCurrentDrive(dos[0]))
+    const bool namesDrive = dos.size() >= 2 && dos[1] == ':';
+    // On the drive that is current already, entering the path at once ends where making
+    // the drive current first would end, and an attempt that fails changes nothing; it
+    // spares looking up the drive's directory again before every job.
+    if (namesDrive && asciiUpper(dos[0]) == dos::currentDrive() && dos::setCurrentDir(dos))
+        return true;
+    if (namesDrive && !dos::setCurrentDrive(dos[0]))
         return false;
     return dos::setCurrentDir(dos);
 }
