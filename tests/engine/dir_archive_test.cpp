@@ -172,3 +172,15 @@ TEST_F(DirArchive, ArchiverErrorsOtherThanTheStoppingOnesLetTheBatchGoOn)
     EXPECT_EQ(window.logList.all(),
               (QStringList{QStringLiteral("[ ") + t + QStringLiteral("\\EMPTY ]"), kHeading, kFailed}));
 }
+
+// The archiver works in this process and may leave another working directory current.
+TEST_F(DirArchive, SourceIsCurrentAgainAfterTheArchiverMovedAway)
+{
+    ASSERT_TRUE(sandbox::loadFakeLibrary("recording"));
+    setenv("FAKE_UNLHA_CHDIR", sandbox::host(t + QStringLiteral("\\OUT")).c_str(), 1);
+    const qint16 result = Dir_Archive(window, t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OUT"));
+    unsetenv("FAKE_UNLHA_CHDIR");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fs::current_path(), sandbox::host(t + QStringLiteral("\\DATA")));
+    EXPECT_EQ(QString::fromStdString(dos::currentDir()), t + QStringLiteral("\\DATA"));
+}

@@ -82,3 +82,22 @@ TEST(DirValidateSideEffects, LeavesTheSourceCurrentOnItsDrive)
     EXPECT_EQ(QString::fromStdString(dos::currentDir()).toUpper(), (t + QStringLiteral("\\DATA")).toUpper());
     EXPECT_EQ(std::filesystem::current_path(), sandbox::host(t + QStringLiteral("\\DATA")));
 }
+
+// Making a directory current on the current drive goes straight to it; when it is gone
+// and so is the drive's own current directory, the drive's root is current afterwards,
+// as when the drive is made current first.
+TEST(DirValidateSideEffects, GoneSourceAfterAGoneCurrentDirectoryLeavesTheDriveRoot)
+{
+    const QString t = sandbox::testDir();
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("OLD/"), QStringLiteral("NEXT/")});
+    TestWindow window;
+    ASSERT_TRUE(Dir_MakeCurrent(t + QStringLiteral("\\OLD")));
+    ASSERT_TRUE(Dir_MakeCurrent(t + QStringLiteral("\\NEXT")));
+    EXPECT_EQ(std::filesystem::current_path(), sandbox::host(t + QStringLiteral("\\NEXT")));
+
+    std::filesystem::remove(sandbox::host(t + QStringLiteral("\\NEXT")));
+    EXPECT_FALSE(Dir_Validate(window, t + QStringLiteral("\\GONE"), QString(), QString()));
+    EXPECT_EQ(window.messages, QStringList{kGone});
+    EXPECT_EQ(dos::currentDir(), std::string("D:\\"));
+    EXPECT_EQ(std::filesystem::current_path(), sandbox::host(QStringLiteral("D:\\")));
+}

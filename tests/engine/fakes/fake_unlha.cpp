@@ -1,11 +1,13 @@
 // A stand-in UNLHA.DLL for the engine tests. It archives nothing: each call appends one
 // line to the file named by FAKE_UNLHA_LOG ("check" calls and commands, in order),
 // UnLhaGetRunning reports busy while FAKE_UNLHA_BUSY is set, and Unlha returns the
-// number in FAKE_UNLHA_CODE (0 when unset). Built a second time without
+// number in FAKE_UNLHA_CODE (0 when unset) after changing the working directory to
+// FAKE_UNLHA_CHDIR when that is set. Built a second time without
 // UnLhaGetVersion, as a library that lacks a function.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,8 @@ extern "C" {
 __attribute__((visibility("default"))) int Unlha(const char* command, char*, unsigned long size)
 {
     record(std::string("Unlha ") + command + " size=" + std::to_string(size));
+    if (const char* dir = std::getenv("FAKE_UNLHA_CHDIR"); dir && ::chdir(dir) != 0)
+        record("chdir failed");
     const char* code = std::getenv("FAKE_UNLHA_CODE");
     return code ? std::atoi(code) : 0;
 }
