@@ -1,5 +1,8 @@
 // The floor for velmora-batch: the same archiver commands issued straight to UNLHA.DLL
-// in one loop of one process, with nothing around them but the change of directory.
+// in one loop of one process, with nothing around them but what the tool cannot leave
+// out: the source directory is made current (chdir) before each call, and a progress
+// callback that records the newest report under a lock is registered, as the tool does
+// for its progress display (the library's work differs with and without one).
 //
 //   engine_direct_bench UNLHA.DLL OUTDOS TMPDOS DIRDOS...
 //
@@ -10,7 +13,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
+
+namespace {
+
+std::mutex progressMutex;
+std::string progressName;
+unsigned long long progressDone = 0, progressTotal = 0;
+
+void onProgress(void*, const char* name, unsigned long long done, unsigned long long total)
+{
+    std::lock_guard lock(progressMutex);
+    progressName.assign(name ? name : "");
+    progressDone = done;
+    progressTotal = total;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +44,9 @@ int main(int argc, char** argv)
         return 3;
     }
     auto unlha = reinterpret_cast<int (*)(const char*, char*, unsigned long)>(dlsym(lib, "Unlha"));
+    using ProgressFn = void (*)(void*, const char*, unsigned long long, unsigned long long);
+    if (auto setProgress = reinterpret_cast<void (*)(ProgressFn, void*)>(dlsym(lib, "UnLhaSetProgressCallback")))
+        setProgress(onProgress, nullptr);
     const std::string out = argv[2], tmp = argv[3];
 
     const auto start = std::chrono::steady_clock::now();

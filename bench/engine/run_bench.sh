@@ -3,7 +3,9 @@
 #   bench/engine/run_bench.sh BUILD_DIR [DIRECTORIES]
 # 1. DIRECTORIES (default 1000) small directories archived by velmora-batch (from a list
 #    file) and by engine_direct_bench (the same commands straight to UNLHA.DLL in one
-#    loop); whole processes timed, best of five rounds each (the order alternating).
+#    loop, each after a chdir into its source directory and with a progress callback
+#    registered, since the tool must do both); whole processes timed, best of five
+#    rounds each (the order alternating).
 # 2. engine_log_bench: a run that logs 100,000 lines, resident memory every 10,000 lines.
 set -eu
 B=$(cd "$1" && pwd)
