@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -133,11 +134,19 @@ class Writer {
 public:
     Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options);
     Writer(int fd, const std::vector<WriteItem>& items, const WriteOptions& options);
+    Writer(int fd, ItemSource& source, const WriteOptions& options);
     ~Writer();
     void run();
 
 private:
+    // An item in archive order and, for a regular file, its job.
+    struct Slot { const WriteItem* item; FileJob* job; };
+
     void start();
+    void checkOptions() const;
+    void add(const WriteItem& it);  // with mutex_ held when a feeder runs
+    void feed(ItemSource& source);
+    std::optional<Slot> slot(std::size_t i);
     void worker();
     bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
     void compress(FileJob& job);
@@ -149,14 +158,21 @@ private:
         if (options_.progress) options_.progress(name, done, total);
     }
 
-    const std::vector<WriteItem>& items_;
+    const std::vector<WriteItem>* items_ = nullptr;
     const WriteOptions& options_;
     std::filesystem::path tempDir_;
     OutputFile out_;
     std::vector<std::unique_ptr<FileJob>> jobs_;
+    std::vector<Slot> slots_;
+    std::deque<WriteItem> fedItems_;  // items taken from a source; a deque keeps them in place
     std::vector<std::thread> threads_;
+    std::thread feeder_;
+    unsigned maxThreads_ = 1;
+    bool inline_ = true;  // files compressed on the calling thread: one thread only
+    bool fed_ = true;     // every item is in slots_ (a source has ended or failed)
+    std::exception_ptr feedError_;
     std::mutex mutex_;
-    std::condition_variable workAvailable_, jobFinished_;
+    std::condition_variable workAvailable_, jobFinished_, itemAdded_;
     std::size_t nextJob_ = 0, writtenJobs_ = 0, window_ = 1;
     std::uint64_t buffered_ = 0, bufferLimit_ = 0;  // compressed bytes held in memory by finished entries
     const FileJob* awaited_ = nullptr;  // the job the calling thread waits for
@@ -165,44 +181,107 @@ private:
 };
 
 Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
-    : items_(items), options_(options),
+    : items_(&items), options_(options),
       tempDir_(!options.spoolDir.empty() ? options.spoolDir : out.parent_path().empty() ? "." : out.parent_path()),
       out_(out) {
     start();
 }
 
 Writer::Writer(int fd, const std::vector<WriteItem>& items, const WriteOptions& options)
-    : items_(items), options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
+    : items_(&items), options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
     if (tempDir_.empty()) throw std::invalid_argument("writeArchive: a descriptor needs a spool directory");
     start();
 }
 
-void Writer::start() {
-    const WriteOptions& options = options_;
-    const std::vector<WriteItem>& items = items_;
-    if (options.method != Method::Lh5 && options.method != Method::Lh6 && options.method != Method::Lh7)
+Writer::Writer(int fd, ItemSource& source, const WriteOptions& options)
+    : options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
+    if (tempDir_.empty()) throw std::invalid_argument("writeArchive: a descriptor needs a spool directory");
+    checkOptions();
+    // How many files will come is not known: workers start as files arrive, up to one
+    // per core, and the look-ahead is sized for all of them.
+    maxThreads_ = options.threads ? options.threads : usableCores();
+    inline_ = maxThreads_ <= 1;
+    window_ = std::clamp<std::size_t>(static_cast<std::size_t>(maxThreads_) * kJobsPerWorker, 1, kMaxJobsAhead);
+    bufferLimit_ = maxThreads_ * kBufferedPerWorker;
+    fed_ = false;
+    feeder_ = std::thread([this, &source] { feed(source); });
+}
+
+void Writer::checkOptions() const {
+    if (options_.method != Method::Lh5 && options_.method != Method::Lh6 && options_.method != Method::Lh7)
         throw std::invalid_argument("writeArchive: method must be -lh5-, -lh6- or -lh7-");
-    for (const WriteItem& it : items) {
-        if (auto f = std::get_if<FileItem>(&it)) {
-            checkStoredName(f->name, false, false);
-            jobs_.push_back(std::make_unique<FileJob>());
-            jobs_.back()->item = f;
-        } else if (auto d = std::get_if<DirItem>(&it)) {
-            checkStoredName(d->name, true, false);
-        } else if (auto l = std::get_if<LinkItem>(&it)) {
-            checkStoredName(l->name, false, true);
-        } else {
-            const Entry& e = std::get<CopyItem>(it).entry;
-            checkStoredName(e.name, e.isDirectory, e.isSymlink);
-        }
+}
+
+void Writer::add(const WriteItem& it) {
+    FileJob* job = nullptr;
+    if (auto f = std::get_if<FileItem>(&it)) {
+        checkStoredName(f->name, false, false);
+        jobs_.push_back(std::make_unique<FileJob>());
+        job = jobs_.back().get();
+        job->item = f;
+    } else if (auto d = std::get_if<DirItem>(&it)) {
+        checkStoredName(d->name, true, false);
+    } else if (auto l = std::get_if<LinkItem>(&it)) {
+        checkStoredName(l->name, false, true);
+    } else {
+        const Entry& e = std::get<CopyItem>(it).entry;
+        checkStoredName(e.name, e.isDirectory, e.isSymlink);
     }
-    unsigned n = options.threads ? options.threads : usableCores();
+    slots_.push_back({&it, job});
+}
+
+void Writer::start() {
+    checkOptions();
+    for (const WriteItem& it : *items_) add(it);
+    unsigned n = options_.threads ? options_.threads : usableCores();
     n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
     window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
     bufferLimit_ = n * kBufferedPerWorker;
     // One thread: compress on the calling thread, sparing a hand-over per entry.
-    if (n > 1)
+    inline_ = n <= 1;
+    if (!inline_)
         for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
+}
+
+// Takes the source's items into slots_ until it ends, fails or the writer stops.
+void Writer::feed(ItemSource& source) {
+    try {
+        while (std::optional<WriteItem> next = source.next()) {
+            bool file = std::holds_alternative<FileItem>(*next);
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+                fedItems_.push_back(std::move(*next));
+                add(fedItems_.back());
+                if (file && !inline_ && threads_.size() < maxThreads_ && threads_.size() < jobs_.size())
+                    threads_.emplace_back([this] { worker(); });
+            }
+            itemAdded_.notify_one();
+            if (file) workAvailable_.notify_one();
+        }
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        feedError_ = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        fed_ = true;
+    }
+    itemAdded_.notify_one();
+    workAvailable_.notify_all();
+}
+
+// The i-th item, once it has come; nothing after the last. Rethrows the source's failure.
+std::optional<Writer::Slot> Writer::slot(std::size_t i) {
+    if (!feeder_.joinable()) {
+        if (i < slots_.size()) return slots_[i];
+        return std::nullopt;
+    }
+    std::unique_lock lock(mutex_);
+    itemAdded_.wait(lock, [&] { return i < slots_.size() || fed_; });
+    if (i < slots_.size()) return slots_[i];
+    if (feedError_) std::rethrow_exception(feedError_);
+    return std::nullopt;
 }
 
 Writer::~Writer() {
@@ -212,6 +291,9 @@ Writer::~Writer() {
     }
     cancelled_ = true;  // after a failure: workers drop the files they are compressing
     workAvailable_.notify_all();
+    // The feeder ends once its source gives the next item (or ends); it starts no worker
+    // after stop_, so the list of threads is final when it has been joined.
+    if (feeder_.joinable()) feeder_.join();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -220,7 +302,7 @@ void Writer::worker() {
         FileJob* job;
         {
             std::unique_lock lock(mutex_);
-            workAvailable_.wait(lock, [&] { return stop_ || nextJob_ >= jobs_.size() || mayStart(); });
+            workAvailable_.wait(lock, [&] { return stop_ || (nextJob_ < jobs_.size() ? mayStart() : fed_); });
             if (stop_ || nextJob_ >= jobs_.size()) return;
             job = jobs_[nextJob_++].get();
         }
@@ -265,7 +347,7 @@ void Writer::compressData(FileJob& job) {
     // is cut there, one that shrinks is an error.
     SourceReader src(fd, size, host.string());
     std::function<void()> tick;
-    if (threads_.empty()) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
+    if (inline_) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
@@ -336,10 +418,13 @@ void Writer::writeCopied(Entry e, bool withOwner, const std::function<void(ByteW
 
 void Writer::run() {
     std::size_t jobIndex = 0;
-    for (const WriteItem& it : items_) {
-        if (std::holds_alternative<FileItem>(it)) {
-            FileJob& job = *jobs_[jobIndex];
-            if (threads_.empty()) {
+    for (std::size_t i = 0;; ++i) {
+        const std::optional<Slot> at = slot(i);
+        if (!at) break;
+        const WriteItem& it = *at->item;
+        if (at->job) {
+            FileJob& job = *at->job;
+            if (inline_) {
                 try {
                     compress(job);
                 } catch (...) {
@@ -408,6 +493,10 @@ void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>
 }
 
 void writeArchive(int fd, const std::vector<WriteItem>& items, const WriteOptions& options) {
+    Writer(fd, items, options).run();
+}
+
+void writeArchive(int fd, ItemSource& items, const WriteOptions& options) {
     Writer(fd, items, options).run();
 }
 

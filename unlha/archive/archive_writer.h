@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,5 +53,19 @@ void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>
 // written there stay in front); flushes and fsyncs, and leaves fd open: the caller owns it.
 // options.spoolDir must be given (std::invalid_argument otherwise).
 void writeArchive(int fd, const std::vector<WriteItem>& items, const WriteOptions& options);
+
+// Items handed over one by one, in archive order, while later ones are still being found
+// (a tree being walked): compression starts with the first.
+class ItemSource {
+public:
+    virtual ~ItemSource() = default;
+    // The next item, std::nullopt after the last. May wait for the producer; what it
+    // throws (the producer's failure) writeArchive throws once the items before are written.
+    virtual std::optional<WriteItem> next() = 0;
+};
+
+// The descriptor form fed by a source, read on a thread of the writer's own. The output
+// is the same as for a vector of the same items.
+void writeArchive(int fd, ItemSource& items, const WriteOptions& options);
 
 }  // namespace unlha

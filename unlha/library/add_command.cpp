@@ -3,11 +3,19 @@
 // end; `a` replaces every entry a selected file names, `u` only those the file is newer
 // than (or of another kind). When `u` finds nothing to do the archive is not rewritten at
 // all, so it stays byte-identical.
+//
+// Into a new archive the files are compressed while the tree is still walked: the walk
+// hands them over in their final order. Only where the whole selection decides what is
+// written first (the kept entries of an existing archive) or the call's total is needed
+// up front (a progress report) does the walk end before writing starts.
 #include <sys/stat.h>
 
 #include <exception>
 #include <future>
+#include <thread>
 #include <unordered_map>
+
+#include "unlha/archive/item_queue.h"
 
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
@@ -45,6 +53,63 @@ WriteItem itemFor(const SelectedFile& f)
     return FileItem{f.host, f.name};
 }
 
+std::string addedText(const CommandContext& ctx, std::size_t added, std::size_t replaced, std::size_t kept)
+{
+    return ctx.archiveDos + ": " + std::to_string(added) + " added, " + std::to_string(replaced) + " replaced, " +
+           std::to_string(kept) + " kept";
+}
+
+// Failures are reported as when the walk ends before writing starts: a walk error first,
+// then an empty selection, then what creating or writing the archive met.
+CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::string>& patterns)
+{
+    const Switches& sw = ctx.command.switches;
+    std::unique_ptr<PendingArchive> pending;
+    std::exception_ptr pendingError;
+    try {
+        pending = pendingArchive(ctx);
+    } catch (...) {
+        pendingError = std::current_exception();
+    }
+    if (!pending) {
+        if (selectFiles(patterns, sw, std::nullopt).empty())
+            throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
+        std::rethrow_exception(pendingError);
+    }
+    // The file being written is never selected (a named temporary file may lie in the tree).
+    std::optional<FileIdentity> self;
+    struct stat st;
+    if (::fstat(pending->fd(), &st) == 0)
+        self = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+
+    ItemQueue queue;
+    std::size_t count = 0;
+    std::exception_ptr walkError, writeError;
+    std::thread walker([&] {
+        try {
+            count = selectFiles(patterns, sw, self, [&queue](SelectedFile&& f) { queue.push(itemFor(f)); });
+            queue.close();
+        } catch (...) {
+            walkError = std::current_exception();
+            queue.fail(walkError);
+        }
+    });
+    try {
+        writeArchive(pending->fd(), queue, writeOptions(ctx, *pending));
+    } catch (...) {
+        writeError = std::current_exception();
+    }
+    walker.join();
+    if (walkError)
+        std::rethrow_exception(walkError);
+    if (count == 0)
+        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
+    if (writeError)
+        std::rethrow_exception(writeError);
+    pending->commit();
+    return {ResultCode::Ok, addedText(ctx, count, 0, 0)};
+}
+
 }  // namespace
 
 CommandResult runAddOrUpdate(const CommandContext& ctx)
@@ -56,6 +121,8 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
     if (::stat(ctx.archiveHost.c_str(), &st) == 0)
         self = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     const std::vector<std::string> patterns = cmd.patterns.empty() ? std::vector<std::string>{"*.*"} : cmd.patterns;
+    if (!self && !ctx.progress)
+        return addToNewArchive(ctx, patterns);
 
     // Reading the old archive's headers and walking the source tree both wait on the
     // disk: do them side by side. A damaged archive is reported before any selection error.
@@ -113,8 +180,7 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
         return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept.size()) + " entries kept"};
 
     replaceArchive(ctx, old.get(), kept, fresh, freshBytes);
-    return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(added) + " added, " + std::to_string(replaced) +
-                                " replaced, " + std::to_string(kept.size()) + " kept"};
+    return {ResultCode::Ok, addedText(ctx, added, replaced, kept.size())};
 }
 
 }  // namespace unlha::library

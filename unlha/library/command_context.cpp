@@ -34,8 +34,7 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     }
 }
 
-void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx)
 {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
@@ -46,17 +45,32 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             throw CommandFailure(ResultCode::WorkDirUnusable, "work directory not found: " + sw.workDir);
         workHost = *host;
     }
-    PendingArchive pending(ctx.archiveHost, workHost);
+    return std::make_unique<PendingArchive>(ctx.archiveHost, workHost);
+}
+
+WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pending)
+{
+    const Switches& sw = ctx.command.switches;
+    WriteOptions options;
+    options.method = sw.method;
+    options.level = sw.level;
+    options.threads = sw.threads;
+    options.spoolDir = pending.writeDir();
+    return options;
+}
+
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
+                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
+{
+    const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
+    PendingArchive& pending = *made;
 
     // Progress counts the original bytes of the whole archive; the copied entries take
     // no time worth showing and are counted done at the end.
     std::uint64_t total = freshBytes;
     for (const Entry* e : kept)
         total += e->originalSize;
-    WriteOptions options;
-    options.method = sw.method;
-    options.level = sw.level;
-    options.threads = sw.threads;
+    WriteOptions options = writeOptions(ctx, pending);
     std::string lastName;
     if (ctx.progress) {
         // The writer reports per entry; the caller wants the whole call.
@@ -73,7 +87,6 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             report(name, std::min(state->base + done, total), total);
         };
     }
-    options.spoolDir = pending.writeDir();
     if (old)
         appendRanges(pending.fd(), old->path(), rangesOf(kept));
     writeArchive(pending.fd(), fresh, options);

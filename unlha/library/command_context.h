@@ -12,6 +12,7 @@
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/archive_writer.h"
 #include "unlha/library/command.h"
+#include "unlha/library/pending_archive.h"
 #include "unlha/library/result_code.h"
 
 namespace unlha::library {
@@ -29,6 +30,13 @@ struct CommandContext {
 // The archive as it is now: nullptr when it does not exist (or, with mustExist, throws
 // ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
+
+// The new archive's file, in the -w work directory when one is given. Throws CommandFailure.
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx);
+
+// The writer's options from the command's switches, spooling where `pending` is written;
+// no progress.
+WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pending);
 
 // Writes a new archive and puts it in place of the old one atomically: the `kept`
 // entries of `old` (when there is one) copied as they are, then `fresh` written anew.

@@ -74,10 +74,13 @@ std::string dosForm(const std::string& stored)
 // Subtrees waiting to be walked, taken by a few threads started as needed. Whoever needs a
 // subtree's result and finds it not yet taken walks it itself, so a thread never waits
 // for work that no one has begun, and a walk of any depth cannot deadlock.
+using Sink = std::function<void(SelectedFile&&)>;
+
 class WalkPool {
 public:
     struct Task {
-        std::function<void()> run;  // fills the result or records the error
+        // Fills the result, or hands it to the sink when there is one, or records the error.
+        std::function<void(const Sink*)> run;
         std::atomic<bool> taken{false};
         std::mutex mutex;
         std::condition_variable doneChanged;
@@ -109,11 +112,11 @@ public:
         queueChanged_.notify_one();
     }
 
-    // Runs the task here unless a worker has taken it; then waits for it.
-    static void finish(Task& task)
+    // Runs the task here (into the sink) unless a worker has taken it; then waits for it.
+    static void finish(Task& task, const Sink* sink)
     {
         if (!task.taken.exchange(true)) {
-            task.run();
+            task.run(sink);
             return;
         }
         std::unique_lock lock(task.mutex);
@@ -135,7 +138,7 @@ private:
             }
             if (task->taken.exchange(true))
                 continue;
-            task->run();
+            task->run(nullptr);
             {
                 std::lock_guard lock(task->mutex);
                 task->done = true;
@@ -154,7 +157,8 @@ private:
 
 class Selector {
 public:
-    Selector(const Switches& sw, const std::optional<FileIdentity>& skip) : sw_(sw), skip_(skip) {}
+    Selector(const Switches& sw, const std::optional<FileIdentity>& skip, const Sink& emit)
+        : sw_(sw), skip_(skip), emit_(emit) {}
 
     void addPattern(const std::string& pattern)
     {
@@ -199,23 +203,30 @@ public:
 
         if (last.empty())
             last = "*.*";
+        // A name selected twice is kept at its first place.
+        const Sink deliver = [this](SelectedFile&& f) {
+            if (seen_.insert(f.name).second) {
+                ++emitted_;
+                emit_(std::move(f));
+            }
+        };
         Files found;
         if (hasWildcards(last)) {
-            walk(found, dirHost->string(), prefix, last, false);
+            walk(found, dirHost->string(), prefix, last, false, &deliver);
         } else {
             // A name given in full: found ignoring case like any DOS path.
             const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
             if (!host)
                 throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
-            if (auto subtree = visit(found, host->string(), prefix, host->filename().string(), true, true, -1))
-                walk(found, host->string(), subtree->prefix, "*.*", true);
+            auto subtree = visit(found, host->string(), prefix, host->filename().string(), true, true, -1);
+            for (SelectedFile& f : found)
+                deliver(std::move(f));
+            if (subtree)
+                walk(found, host->string(), subtree->prefix, "*.*", true, &deliver);
         }
-        for (SelectedFile& f : found)
-            if (seen_.insert(f.name).second)
-                out_.push_back(std::move(f));
     }
 
-    std::vector<SelectedFile> take() { return std::move(out_); }
+    std::size_t emitted() const { return emitted_; }
 
 private:
     using Files = std::vector<SelectedFile>;
@@ -224,8 +235,10 @@ private:
     // Lists one directory (sorted ignoring case), visits each entry and walks the
     // subdirectories to enter. Subtrees are offered to the pool's threads (a tree walk
     // waits on the file system, not the processor); the results are joined in directory
-    // order, so the selection is the same however the work was shared.
-    void walk(Files& out, const std::string& dir, const std::string& prefix, const std::string& pattern, bool mustRead)
+    // order, so the selection is the same however the work was shared. With a sink the
+    // entries go there, in order, as soon as the ones before them are known, not to `out`.
+    void walk(Files& out, const std::string& dir, const std::string& prefix, const std::string& pattern, bool mustRead,
+              const Sink* sink)
     {
         std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
         if (!d) {
@@ -255,7 +268,8 @@ private:
             std::shared_ptr<std::exception_ptr> error;
         };
         std::deque<std::variant<Files, Subwalk>> pieces;  // a deque keeps `current` valid
-        Files* current = &out;
+        pieces.emplace_back(Files{});
+        Files* current = &std::get<Files>(pieces.back());
         for (const std::string& name : names) {
             const bool matched = matchesWildcard(pattern, name);
             if (!matched && !sw_.recurse)
@@ -269,9 +283,9 @@ private:
             // The task owns copies of all it reads: it may outlive this call when a
             // sibling failed.
             sub.task->run = [this, h = std::move(host), p = std::move(subtree->prefix), pat = pattern,
-                             files = sub.files, error = sub.error] {
+                             files = sub.files, error = sub.error](const Sink* to) {
                 try {
-                    walk(*files, h, p, pat, true);
+                    walk(*files, h, p, pat, true, to);
                 } catch (...) {
                     *error = std::current_exception();
                 }
@@ -282,16 +296,23 @@ private:
             current = &std::get<Files>(pieces.back());
         }
         d.reset();
+        const auto give = [&](Files& files) {
+            if (sink) {
+                for (SelectedFile& f : files)
+                    (*sink)(std::move(f));
+            } else {
+                out.insert(out.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+            }
+        };
         for (auto& piece : pieces) {
             if (auto* files = std::get_if<Files>(&piece)) {
-                out.insert(out.end(), std::make_move_iterator(files->begin()), std::make_move_iterator(files->end()));
+                give(*files);
             } else {
                 Subwalk& sub = std::get<Subwalk>(piece);
-                WalkPool::finish(*sub.task);
+                WalkPool::finish(*sub.task, sink);
                 if (*sub.error)
                     std::rethrow_exception(*sub.error);
-                out.insert(out.end(), std::make_move_iterator(sub.files->begin()),
-                           std::make_move_iterator(sub.files->end()));
+                give(*sub.files);
             }
         }
     }
@@ -350,7 +371,8 @@ private:
 
     const Switches& sw_;
     std::optional<FileIdentity> skip_;
-    std::vector<SelectedFile> out_;
+    const Sink& emit_;
+    std::size_t emitted_ = 0;
     std::unordered_set<std::string> seen_;
     WalkPool pool_{kWalkThreads - 1};  // last: its threads stop before the rest goes
 };
@@ -360,10 +382,18 @@ private:
 std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
                                       const std::optional<FileIdentity>& skip)
 {
-    Selector selector(switches, skip);
+    std::vector<SelectedFile> out;
+    selectFiles(patterns, switches, skip, [&out](SelectedFile&& f) { out.push_back(std::move(f)); });
+    return out;
+}
+
+std::size_t selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
+                        const std::optional<FileIdentity>& skip, const std::function<void(SelectedFile&&)>& emit)
+{
+    Selector selector(switches, skip, emit);
     for (const std::string& p : patterns)
         selector.addPattern(p);
-    return selector.take();
+    return selector.emitted();
 }
 
 }  // namespace unlha::library

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +46,12 @@ struct FileIdentity {
 // directory that cannot be read). An empty result means nothing matched.
 std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
                                       const std::optional<FileIdentity>& skip);
+
+// The same selection, in the same order, each file handed to `emit` (on the calling
+// thread) as soon as everything before it is known: a directory's entries once it has
+// been listed, so the caller can work on them while the walk goes on. Returns how many
+// were emitted; throws as above after emitting those before the failure.
+std::size_t selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
+                        const std::optional<FileIdentity>& skip, const std::function<void(SelectedFile&&)>& emit);
 
 }  // namespace unlha::library

@@ -3,6 +3,7 @@
 // files too large for the format and destinations that cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/extract.h"
+#include "unlha/archive/item_queue.h"
 
 using namespace archive_test;
 using unlha::ArchiveError;
@@ -60,6 +62,80 @@ TEST(ArchiveWriter, ArchiveIsByteIdenticalForAnyThreadCount) {
     unlha::ArchiveReader reader(tmp / "t8.lzh");
     for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, tmp / "out", true);
     EXPECT_EQ(differences(snapshot(tmp / "src"), snapshot(tmp / "out")), "");
+}
+
+// Items fed through a queue by another thread, slowly (the writer waits for them), give
+// the same bytes as the whole vector at once; a failure of the producer is thrown once the
+// items before it are written.
+std::vector<std::uint8_t> writeFromQueue(const std::vector<unlha::WriteItem>& items, const fs::path& out,
+                                         unsigned threads, std::exception_ptr failure = nullptr) {
+    unlha::ItemQueue queue;
+    std::thread producer([&] {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            queue.push(items[i]);
+        }
+        if (failure) queue.fail(failure);
+        else queue.close();
+    });
+    int fd = ::open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    unlha::WriteOptions options = writeOptions(Method::Lh5, unlha::kDefaultLevel, threads);
+    options.spoolDir = out.parent_path();
+    std::exception_ptr thrown;
+    try {
+        unlha::writeArchive(fd, queue, options);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    producer.join();
+    ::close(fd);
+    if (thrown) std::rethrow_exception(thrown);
+    return readBytes(out);
+}
+
+TEST(ArchiveWriter, QueueFedArchiveIsTheSameAsFromTheWholeList) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    const std::vector<unlha::WriteItem> items = itemsFor(tmp / "src");
+    unlha::writeArchive(tmp / "whole.lzh", items, writeOptions(Method::Lh5, unlha::kDefaultLevel, 3));
+    const std::vector<std::uint8_t> whole = readBytes(tmp / "whole.lzh");
+    for (unsigned threads : {1u, 3u, 8u})
+        EXPECT_EQ(writeFromQueue(items, tmp / "fed.lzh", threads), whole) << threads << " threads";
+    EXPECT_EQ(writeFromQueue({}, tmp / "empty.lzh", 4), std::vector<std::uint8_t>{0});
+}
+
+TEST(ArchiveWriter, QueueProducerFailureIsThrown) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    const std::vector<unlha::WriteItem> items = itemsFor(tmp / "src");
+    for (unsigned threads : {1u, 4u}) {
+        bool caught = false;
+        try {
+            writeFromQueue(items, tmp / "failed.lzh", threads, std::make_exception_ptr(std::runtime_error("walk failed")));
+        } catch (const std::runtime_error& e) {
+            caught = std::string(e.what()) == "walk failed";
+        }
+        EXPECT_TRUE(caught) << threads << " threads";
+    }
+}
+
+TEST(ArchiveWriter, QueueFedSourceErrorStopsTheWrite) {
+    TempDir tmp;
+    makeBusyTree(tmp / "src");
+    std::vector<unlha::WriteItem> items = itemsFor(tmp / "src");
+    items.insert(items.begin() + 3, unlha::FileItem{tmp / "missing.txt", "missing.txt"});
+    items.push_back(unlha::FileItem{tmp / "src/f0.dat", "../escape.txt"});
+    for (unsigned threads : {1u, 4u}) {
+        ErrorKind kind = ErrorKind::Io;
+        try {
+            writeFromQueue(items, tmp / "failed.lzh", threads);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            kind = e.kind();
+        }
+        EXPECT_EQ(kind, ErrorKind::SourceRead) << threads << " threads";
+    }
 }
 
 TEST(ArchiveWriter, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {

@@ -178,4 +178,25 @@ TEST_F(DllInterface, ProgressReportsTheWholeCall)
     EXPECT_TRUE(seen.steps.empty());
 }
 
+// Without a callback a new archive is written while the tree is walked; with one the walk
+// ends first (the total is needed). Both, and the unlha program, give the same bytes.
+TEST_F(DllInterface, WrittenDuringTheWalkOrAfterItTheArchiveIsTheSame)
+{
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 9; ++f)
+            writeFile(src / ("d" + std::to_string(d)) / ("s" + std::to_string(f % 3)) / ("f" + std::to_string(f) + ".txt"),
+                      sampleText(500 + 997 * f + 131 * d, static_cast<unsigned>(d * 9 + f)));
+    int calls = 0;
+    dll().setProgressCallback([](void* user, const char*, unsigned long long, unsigned long long) { ++*static_cast<int*>(user); },
+                              &calls);
+    ASSERT_EQ(callUnlha("a -xr -jt4 " + archiveDos("AFTER.LZH") + " *.*", src), 0);
+    EXPECT_GT(calls, 0);
+    dll().setProgressCallback(nullptr, nullptr);
+    ASSERT_EQ(callUnlha("a -xr -jt4 " + archiveDos("DURING.LZH") + " *.*", src), 0);
+    ASSERT_EQ(runUnlha({"a", "-xr", "-jt1", (t / "program.lzh").string(), "*.*"}, src).exitCode, 0);
+    const std::string after = readFile(t / "AFTER.LZH");
+    EXPECT_EQ(readFile(t / "DURING.LZH"), after);
+    EXPECT_EQ(readFile(t / "program.lzh"), after);
+}
+
 }  // namespace
