@@ -12,21 +12,12 @@
 #include "ui/dialogs/frm_about.h"
 #include "ui/main/frm_main.h"
 
-class AboutDialog : public MainWindowTest {
+class AboutDialog : public StartedWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        window = start();
-    }
-    void TearDown() override {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
     void open(const std::function<void(FrmAbout&)>& steps) {
         ASSERT_TRUE(duringModal([&] { window->dialogs().showAbout(); },
                                 [&] { steps(*window->dialogs().about()); }));
     }
-    std::unique_ptr<FrmMain> window;
 };
 
 TEST_F(AboutDialog, LinesWithTheLibraryFoundAndMissing) {

@@ -28,16 +28,8 @@ namespace {
 const QString kFontMessage = QStringLiteral("メインフォームのフォントは次回より変更します。");
 }
 
-class DialogCommands : public MainWindowTest {
+class DialogCommands : public StartedWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        window = start();
-    }
-    void TearDown() override {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
     DialogSet& set() { return window->dialogs(); }
     void openAndHide(void (DialogSet::*show)()) {
         ASSERT_TRUE(duringModal([&] { (set().*show)(); }, [] { QApplication::activeModalWidget()->hide(); }));
@@ -71,7 +63,6 @@ protected:
         set().chooseFont();
     }
 
-    std::unique_ptr<FrmMain> window;
     QFont offered;
 };
 

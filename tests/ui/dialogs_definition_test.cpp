@@ -31,18 +31,7 @@ QStringList tabChain(const DialogWindow& dlg, const QString& first) {
 
 }  // namespace
 
-class DialogDefinitions : public MainWindowTest {
-protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        window = start();
-    }
-    void TearDown() override {
-        window.reset();
-        MainWindowTest::TearDown();
-    }
-    std::unique_ptr<FrmMain> window;
-};
+class DialogDefinitions : public StartedWindowTest {};
 
 TEST_F(DialogDefinitions, FramesCaptionsSizesAndHelpContexts) {
     FrmOption option(window.get());

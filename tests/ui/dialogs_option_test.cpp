@@ -38,23 +38,17 @@ constexpr Options kDefaults{1, 0, 0, true};
 
 }  // namespace
 
-class OptionDialog : public MainWindowTest {
+class OptionDialog : public StartedWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        window = start();
+        StartedWindowTest::SetUp();
         setGlobals(kNonDefault);
-    }
-    void TearDown() override {
-        window.reset();
-        MainWindowTest::TearDown();
     }
     // Opens the dialog through the menu command and runs steps while it is up.
     void open(const std::function<void(FrmOption&)>& steps) {
         ASSERT_TRUE(duringModal([&] { window->dialogs().showOption(); },
                                 [&] { steps(*window->dialogs().option()); }));
     }
-    std::unique_ptr<FrmMain> window;
 };
 
 TEST_F(OptionDialog, OpensWithTheGlobalsAndSetDisabled) {

@@ -144,3 +144,13 @@ QStringList entries(const QListWidget* list) {
         out.append(list->item(i)->text());
     return out;
 }
+
+void StartedWindowTest::SetUp() {
+    MainWindowTest::SetUp();
+    window = start();
+}
+
+void StartedWindowTest::TearDown() {
+    window.reset();
+    MainWindowTest::TearDown();
+}

@@ -71,5 +71,14 @@ private:
     QString oldCwd_;
 };
 
+// A main window started by its load handler before each test and destroyed after it.
+class StartedWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<FrmMain> window;
+};
+
 // The body of main() for a main-window test program (QApplication, offscreen).
 int runMainWindowTests(int argc, char** argv);

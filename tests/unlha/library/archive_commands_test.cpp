@@ -13,15 +13,6 @@ using namespace unlha_test;
 
 namespace {
 
-std::vector<std::string> entryNames(const fs::path& archive)
-{
-    unlha::ArchiveReader r(archive);
-    std::vector<std::string> names;
-    for (const auto& e : r.entries())
-        names.push_back(e.name);
-    return names;
-}
-
 std::string packedBytes(const fs::path& archive, const std::string& name)
 {
     unlha::ArchiveReader r(archive);

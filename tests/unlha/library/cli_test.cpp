@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/unlha_harness.h"
-#include "unlha/archive/archive_reader.h"
 
 using namespace unlha_test;
 
 namespace {
-
-std::vector<std::string> entryNames(const fs::path& archive)
-{
-    unlha::ArchiveReader r(archive);
-    std::vector<std::string> names;
-    for (const auto& e : r.entries())
-        names.push_back(e.name);
-    return names;
-}
 
 TEST(Cli, HostAndDosPaths)
 {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unlha/archive/archive_reader.h"
+
 extern char** environ;
 
 namespace unlha_test {
@@ -246,6 +248,15 @@ std::vector<std::string> namesIn(const fs::path& dir)
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> entryNames(const fs::path& archive)
+{
+    unlha::ArchiveReader r(archive);
+    std::vector<std::string> names;
+    for (const auto& e : r.entries())
+        names.push_back(e.name);
     return names;
 }
 

@@ -69,6 +69,8 @@ std::map<std::string, std::map<std::string, std::string>> extractWithReaders(con
                                                                              const fs::path& work);
 // Stored names as bsdtar lists them.
 std::vector<std::string> bsdtarNames(const fs::path& archive);
+// The stored names of an archive as our reader lists them.
+std::vector<std::string> entryNames(const fs::path& archive);
 
 bool isRoot();
 // A tmpfs of `size` (e.g. "1m") mounted at dir, unmounted at the end; mounted() false
