@@ -2,27 +2,11 @@
 // original size (little-endian, low 20 bits), then the compressed stream.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "span_reader.h"
 #include "unlha/codec/lh_codec.h"
 
 namespace {
-
-class SpanReader : public unlha::ByteReader {
-public:
-    SpanReader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
-    std::size_t read(std::uint8_t* dst, std::size_t n) override {
-        const std::size_t k = n < n_ ? n : n_;
-        std::memcpy(dst, p_, k);
-        p_ += k;
-        n_ -= k;
-        return k;
-    }
-
-private:
-    const std::uint8_t* p_;
-    std::size_t n_;
-};
 
 class NullWriter : public unlha::ByteWriter {
 public:
