@@ -1,9 +1,9 @@
 // libFuzzer entry: any byte string as an archive. Opening, listing and testing every
 // entry must end in success or ArchiveError, never a crash, hang or huge allocation.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,19 +16,24 @@ namespace {
 // decode to gigabytes) are listed but not tested.
 constexpr std::uint64_t kMaxTestedSize = 8 << 20;
 
-std::string tempPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/archive_reader_fuzz." + std::to_string(::getpid()) + ".lzh";
+// The input lives in memory and is read through its /proc name: runs leave no file behind.
+int inputFd() {
+    const int fd = ::memfd_create("archive_reader_fuzz", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    return fd;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = tempPath();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const int fd = inputFd();
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (::ftruncate(fd, 0) != 0) std::abort();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
     try {
         unlha::ArchiveReader reader(path);
         for (const unlha::Entry& e : reader.entries()) {
