@@ -1,0 +1,237 @@
+// selectFiles called directly: the order of a tree large enough to be shared among the
+// walk's threads, names selected twice (across patterns, and without -x), and the
+// errors of directories that cannot be read, with what was emitted before them.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "support/unlha_harness.h"
+#include "unlha/library/command_failure.h"
+#include "unlha/library/file_selection.h"
+
+using namespace unlha_test;
+using unlha::library::CommandFailure;
+using unlha::library::ResultCode;
+using unlha::library::SelectedFile;
+using unlha::library::Switches;
+using unlha::library::selectFiles;
+
+namespace {
+
+Switches switches(bool storePaths, bool recurse, bool allFiles = false)
+{
+    Switches sw;
+    sw.storePaths = storePaths;
+    sw.recurse = recurse;
+    sw.allFiles = allFiles;
+    return sw;
+}
+
+std::vector<std::string> namesOf(const std::vector<SelectedFile>& files)
+{
+    std::vector<std::string> names;
+    for (const SelectedFile& f : files)
+        names.push_back(f.name);
+    return names;
+}
+
+std::vector<SelectedFile> streamed(const std::vector<std::string>& patterns, const Switches& sw, std::size_t* count)
+{
+    std::vector<SelectedFile> files;
+    *count = selectFiles(patterns, sw, std::nullopt, [&files](SelectedFile&& f) { files.push_back(std::move(f)); });
+    return files;
+}
+
+std::string folded(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// What -xr "*.*" selects below dir: each directory in name order ignoring case (then by
+// bytes), a directory's entry before its contents, names beginning with "." left out.
+void expectedWalk(const fs::path& dir, const std::string& prefix, std::vector<std::string>& out)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    for (const std::string& n : names) {
+        if (n.starts_with('.'))
+            continue;
+        out.push_back(prefix + n);
+        if (fs::is_directory(fs::symlink_status(dir / n)))
+            expectedWalk(dir / n, prefix + n + "/", out);
+    }
+}
+
+// Runs the calling thread as an unprivileged user, so that a mode of 000 keeps even root
+// out of a directory.
+class Unprivileged {
+public:
+    Unprivileged() : wasRoot_(::geteuid() == 0)
+    {
+        if (wasRoot_ && ::seteuid(65534) != 0)
+            throw std::runtime_error("seteuid failed");
+    }
+    ~Unprivileged()
+    {
+        if (wasRoot_ && ::seteuid(0) != 0)
+            std::abort();
+    }
+
+private:
+    bool wasRoot_;
+};
+
+class FileSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = t / "DATA";
+        fs::create_directories(data);
+        fs::current_path(data);
+    }
+
+    TempTree t;
+    fs::path data;
+};
+
+}  // namespace
+
+TEST_F(FileSelection, AWideDeepTreeComesInTheSameOrderEveryTime)
+{
+    // Enough directories that the walk hands subtrees to other threads, with names
+    // that sort differently by bytes and ignoring case.
+    const std::vector<std::string> stems = {"b", "A", "c_", "B2", "a1", "Zed", "_x", "d"};
+    for (std::size_t i = 0; i < stems.size(); ++i) {
+        const fs::path top = data / stems[i];
+        for (std::size_t j = 0; j < stems.size(); ++j) {
+            const fs::path mid = top / (stems[j] + std::to_string(i));
+            for (std::size_t k = 0; k < 5; ++k)
+                writeFile(mid / (stems[(i + j + k) % stems.size()] + ".txt"), "x");
+            fs::create_directories(mid / "deep" / "deeper");
+            writeFile(mid / "deep" / "deeper" / "leaf", "y");
+            writeFile(mid / ".hidden", "h");
+        }
+        fs::create_symlink("..", top / "up");
+    }
+    writeFile(data / "a.txt", "a");
+    writeFile(data / "A.TXT", "A");
+    std::vector<std::string> expected;
+    expectedWalk(data, "", expected);
+    ASSERT_GT(expected.size(), 500u);
+
+    for (int run = 0; run < 5; ++run) {
+        const auto files = selectFiles({"*.*"}, switches(true, true), std::nullopt);
+        ASSERT_EQ(namesOf(files), expected) << "run " << run;
+        std::size_t count = 0;
+        const auto emitted = streamed({"*.*"}, switches(true, true), &count);
+        ASSERT_EQ(namesOf(emitted), expected) << "run " << run;
+        EXPECT_EQ(count, expected.size());
+    }
+    const auto files = selectFiles({"*.*"}, switches(true, true), std::nullopt);
+    for (const SelectedFile& f : files) {
+        EXPECT_EQ(f.host, (data / f.name).string());
+        const bool isDir = fs::is_directory(fs::symlink_status(f.host));
+        EXPECT_EQ(f.kind == SelectedFile::Kind::Directory, isDir) << f.name;
+        if (f.kind == SelectedFile::Kind::File) {
+            EXPECT_EQ(f.size, fs::file_size(f.host)) << f.name;
+        }
+    }
+}
+
+TEST_F(FileSelection, ANameSelectedTwiceIsKeptAtItsFirstPlace)
+{
+    writeFile(data / "a.txt", "root");
+    writeFile(data / "A.TXT", "root, other case");
+    writeFile(data / "b.dat", "b");
+    writeFile(data / "SUB" / "a.txt", "sub");
+    writeFile(data / "SUB" / "c.txt", "c");
+    struct Case {
+        std::vector<std::string> patterns;
+        Switches sw;
+        std::vector<std::string> names;
+        std::string hostOfA;  // where the entry named a.txt comes from
+    };
+    const std::vector<Case> cases = {
+        {{"*.*", "a.txt"}, switches(true, false), {"A.TXT", "a.txt", "b.dat", "SUB"}, "a.txt"},
+        {{"a.txt", "*.*"}, switches(true, false), {"a.txt", "A.TXT", "b.dat", "SUB"}, "a.txt"},
+        {{"b.dat", "*.*", "*.dat"}, switches(true, false), {"b.dat", "A.TXT", "a.txt", "SUB"}, "a.txt"},
+        {{"SUB", "SUB\\*.*"}, switches(true, true), {"SUB", "SUB/a.txt", "SUB/c.txt"}, ""},
+        {{"SUB\\*.*", "*.*"}, switches(true, true), {"SUB/a.txt", "SUB/c.txt", "A.TXT", "a.txt", "b.dat", "SUB"},
+         "a.txt"},
+        // Without -x only the last name is stored: the first file of a name wins.
+        {{"*.txt"}, switches(false, true), {"A.TXT", "a.txt", "c.txt"}, "a.txt"},
+        {{"SUB\\*.*", "*.txt"}, switches(false, true), {"a.txt", "c.txt", "A.TXT"}, "SUB/a.txt"},
+        // Names differing in case only are different names.
+        {{"*.txt"}, switches(true, true), {"A.TXT", "a.txt", "SUB/a.txt", "SUB/c.txt"}, "a.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.patterns);
+        const auto files = selectFiles(c.patterns, c.sw, std::nullopt);
+        EXPECT_EQ(namesOf(files), c.names) << what;
+        for (const SelectedFile& f : files) {
+            if (f.name == "a.txt") {
+                EXPECT_EQ(f.host, (data / c.hostOfA).string()) << what;
+            }
+        }
+        std::size_t count = 0;
+        EXPECT_EQ(namesOf(streamed(c.patterns, c.sw, &count)), c.names) << what;
+        EXPECT_EQ(count, c.names.size()) << what;
+    }
+}
+
+TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
+{
+    fs::permissions(t.root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    writeFile(data / "a.txt", "a");
+    writeFile(data / "LOCKED" / "in.txt", "in");
+    writeFile(data / "z.txt", "z");
+    for (int i = 0; i < 20; ++i)
+        writeFile(data / ("m" + std::to_string(i)) / "f", "f");  // busy the other threads
+    ::chmod((data / "LOCKED").c_str(), 0);
+    {
+        Unprivileged unprivileged;
+        if (DIR* d = ::opendir((data / "LOCKED").c_str())) {
+            ::closedir(d);
+            GTEST_SKIP() << "a directory of mode 000 stays readable here";
+        }
+    }
+
+    std::vector<std::string> emitted;
+    try {
+        Unprivileged unprivileged;
+        selectFiles({"*.*"}, switches(true, true), std::nullopt,
+                    [&emitted](SelectedFile&& f) { emitted.push_back(f.name); });
+        ADD_FAILURE() << "no failure";
+    } catch (const CommandFailure& e) {
+        EXPECT_EQ(e.code(), ResultCode::SourceUnreadable);
+    }
+    EXPECT_EQ(emitted, (std::vector<std::string>{"a.txt", "LOCKED"}));
+
+    try {
+        // The pattern's own directory.
+        Unprivileged unprivileged;
+        selectFiles({"LOCKED\\*.*"}, switches(true, false), std::nullopt);
+        ADD_FAILURE() << "no failure";
+    } catch (const CommandFailure& e) {
+        EXPECT_EQ(e.code(), ResultCode::SourceUnreadable);
+    }
+    {
+        // Not entered without -r; a missing pattern directory simply matches nothing.
+        Unprivileged unprivileged;
+        EXPECT_EQ(selectFiles({"*.txt"}, switches(true, false), std::nullopt).size(), 2u);
+        EXPECT_TRUE(selectFiles({"NOPE\\*.*"}, switches(true, true), std::nullopt).empty());
+    }
+    ::chmod((data / "LOCKED").c_str(), 0755);
+}
