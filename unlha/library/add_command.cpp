@@ -13,6 +13,7 @@
 #include <exception>
 #include <future>
 #include <thread>
+#include <string_view>
 #include <unordered_map>
 
 #include "unlha/archive/item_queue.h"
@@ -25,6 +26,13 @@ namespace unlha::library {
 namespace {
 
 using Kind = SelectedFile::Kind;
+
+// The archive being added to, its entries found by name: the first of each name, since
+// the update leaves a later entry of the same name (a duplicate) as it is.
+struct OldArchive {
+    std::unique_ptr<ArchiveReader> reader;
+    std::unordered_map<std::string_view, std::size_t> firstByName;
+};
 
 bool sameKind(const SelectedFile& f, const Entry& e)
 {
@@ -125,10 +133,20 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
         return addToNewArchive(ctx, patterns);
 
     // Reading the old archive's headers and walking the source tree both wait on the
-    // disk: do them side by side. A damaged archive is reported before any selection error.
-    // Without an archive there is nothing to read: no thread is started for it.
-    auto reading = std::async(self ? std::launch::async : std::launch::deferred,
-                              [&ctx] { return openArchive(ctx, false); });
+    // disk: do them side by side. The reading side also indexes the entries by name,
+    // which it has time for while the walk goes on. A damaged archive is reported before
+    // any selection error. Without an archive there is nothing to read: no thread is
+    // started for it.
+    auto reading = std::async(self ? std::launch::async : std::launch::deferred, [&ctx] {
+        OldArchive old{openArchive(ctx, false), {}};
+        if (old.reader) {
+            const std::vector<Entry>& entries = old.reader->entries();
+            old.firstByName.reserve(entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                old.firstByName.try_emplace(entries[i].name, i);
+        }
+        return old;
+    });
     std::vector<SelectedFile> files;
     std::exception_ptr selectionError;
     try {
@@ -136,36 +154,36 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
     } catch (...) {
         selectionError = std::current_exception();
     }
-    const std::unique_ptr<ArchiveReader> old = reading.get();
+    const OldArchive old = reading.get();
     if (selectionError)
         std::rethrow_exception(selectionError);
     if (files.empty())
         throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
 
-    std::unordered_map<std::string, std::size_t> byName;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        byName.emplace(files[i].name, i);
     // Which files are written anew: for `a` all of them, for `u` those new to the archive
-    // or newer than (or of another kind than) their entry. Replaced entries move to the
-    // end with the new ones, in the order of the tree.
+    // or newer than (or of another kind than) their entry, the first of that name.
+    // Replaced entries move to the end with the new ones, in the order of the tree.
     std::vector<bool> write(files.size(), true);
-    std::vector<bool> seen(files.size(), false);
     std::vector<const Entry*> kept;
     std::size_t replaced = 0;
-    if (old) {
-        for (const Entry& e : old->entries()) {
-            const auto it = byName.find(e.name);
-            if (it != byName.end() && !seen[it->second]) {
-                const SelectedFile& f = files[it->second];
-                seen[it->second] = true;
-                write[it->second] = !update || newerThan(f, e) || !sameKind(f, e);
-                if (write[it->second]) {
-                    ++replaced;
-                    continue;
-                }
+    if (old.reader) {
+        const std::vector<Entry>& entries = old.reader->entries();
+        std::vector<bool> dropped(entries.size(), false);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const auto it = old.firstByName.find(files[i].name);
+            if (it == old.firstByName.end())
+                continue;
+            const Entry& e = entries[it->second];
+            write[i] = !update || newerThan(files[i], e) || !sameKind(files[i], e);
+            if (write[i]) {
+                dropped[it->second] = true;
+                ++replaced;
             }
-            kept.push_back(&e);
         }
+        kept.reserve(entries.size() - replaced);
+        for (std::size_t j = 0; j < entries.size(); ++j)
+            if (!dropped[j])
+                kept.push_back(&entries[j]);
     }
     std::vector<WriteItem> fresh;
     std::uint64_t freshBytes = 0;
@@ -179,7 +197,7 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
     if (update && fresh.empty())
         return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept.size()) + " entries kept"};
 
-    replaceArchive(ctx, old.get(), kept, fresh, freshBytes);
+    replaceArchive(ctx, old.reader.get(), kept, fresh, freshBytes);
     return {ResultCode::Ok, addedText(ctx, added, replaced, kept.size())};
 }
 

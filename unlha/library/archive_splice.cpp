@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <system_error>
 #include <unistd.h>
 
 #include "unlha/archive/archive_error.h"
@@ -27,13 +29,17 @@ private:
     throw ArchiveError(ErrorKind::Io, "cannot read " + p.string() + ": " + std::strerror(e), e);
 }
 
+// Copied bytes are sent on their way to the disk in pieces of this size, so that the
+// disk writes the first while the next are copied.
+constexpr std::uint64_t kWritebackPiece = 8 << 20;
+
 // Appends `length` bytes of `in` from `offset` to `out`.
 void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, const std::filesystem::path& inName,
                const std::filesystem::path& outName)
 {
     auto off = static_cast<off_t>(offset);
     while (length > 0) {
-        const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30));
+        const std::size_t chunk = static_cast<std::size_t>(std::min(length, kWritebackPiece));
         ssize_t n = ::copy_file_range(in, &off, out, nullptr, chunk, 0);
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
             static thread_local char buf[1 << 16];
@@ -56,6 +62,8 @@ void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, cons
         if (n == 0)
             throw ArchiveError(ErrorKind::Damaged, inName.string() + " is shorter than its headers say");
         length -= static_cast<std::uint64_t>(n);
+        // Only a hint, for the commit's fsync to wait for less; its failure changes nothing.
+        ::sync_file_range(out, ::lseek(out, 0, SEEK_CUR) - n, n, SYNC_FILE_RANGE_WRITE);
     }
 }
 
@@ -74,17 +82,21 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
     return out;
 }
 
-void appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
+std::future<void> appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
 {
     const std::filesystem::path outName = "the new archive";
-    Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
-    if (src.get() < 0)
+    auto src = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+    if (src->get() < 0)
         readError(oldArchive, errno);
     for (const ByteRange& r : ranges)
-        copyRange(src.get(), r.offset, r.length, out, oldArchive, outName);
-    // Their way to the disk starts now, while the fresh entries are compressed: the
-    // commit's fsync then waits for less. Only a hint; its failure changes nothing.
-    ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+        copyRange(src->get(), r.offset, r.length, out, oldArchive, outName);
+    const auto drop = [src] { ::posix_fadvise(src->get(), 0, 0, POSIX_FADV_DONTNEED); };
+    try {
+        return std::async(std::launch::async, drop);
+    } catch (const std::system_error&) {
+        drop();  // no thread to spare
+        return {};
+    }
 }
 
 }  // namespace unlha::library

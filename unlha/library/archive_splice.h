@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "unlha/archive/entry.h"
@@ -21,8 +22,14 @@ struct ByteRange {
 // The ranges the entries occupy, adjacent ones merged, in the order given.
 std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
 
-// Appends the ranges of `oldArchive` to the open file `out` at its current offset.
-// Throws ArchiveError (NoSpace / ReadOnly / Io, Damaged when the archive is shorter).
-void appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
+// Appends the ranges of `oldArchive` to the open file `out` at its current offset,
+// starting their writeback as they are copied. Throws ArchiveError (NoSpace / ReadOnly /
+// Io, Damaged when the archive is shorter).
+//
+// Once copied, the old archive's cached pages are of no more use: it is about to be
+// replaced. The returned task drops them while the new archive is being finished;
+// otherwise the close after the rename would, with the caller waiting (some 20 ms for
+// a 44 MB archive). Keep it until the archive is committed.
+std::future<void> appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
 
 }  // namespace unlha::library

@@ -87,8 +87,9 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             report(name, std::min(state->base + done, total), total);
         };
     }
+    std::future<void> oldPagesDropped;
     if (old)
-        appendRanges(pending.fd(), old->path(), rangesOf(kept));
+        oldPagesDropped = appendRanges(pending.fd(), old->path(), rangesOf(kept));
     writeArchive(pending.fd(), fresh, options);
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
