@@ -28,8 +28,8 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
 //
 // Once copied, the old archive's cached pages are of no more use: it is about to be
 // replaced. The returned task drops them while the new archive is being finished;
-// otherwise the close after the rename would, with the caller waiting (some 20 ms for
-// a 44 MB archive). Keep it until the archive is committed.
+// otherwise the last close after the rename would, with the caller waiting (about 5 ms
+// for a 44 MB archive). Keep it until the archive is committed.
 std::future<void> appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
 
 }  // namespace unlha::library
