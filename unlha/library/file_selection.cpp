@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <variant>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_set>
 
 #include "platform/dos_platform.h"
@@ -23,28 +25,21 @@
 namespace unlha::library {
 namespace {
 
-namespace fs = std::filesystem;
-
+// A warm tree walk is bound by the kernel's stat and lookup work, which stops scaling
+// at about 8 threads; beyond the cores there are, extra threads only add handoffs.
 constexpr int kWalkThreads = 8;
+// Entries of one directory visited by one thread at a time.
+constexpr std::size_t kChunkEntries = 256;
+
+int walkThreads()
+{
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0)
+        return kWalkThreads;
+    return std::clamp(CPU_COUNT(&cpus), 1, kWalkThreads);
+}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Sorts names ignoring case, names differing only in case by their bytes; each name is
-// folded once, not in every comparison.
-void sortIgnoringCase(std::vector<std::string>& names)
-{
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& n : names) {
-        std::string folded = n;
-        for (char& c : folded)
-            c = upper(c);
-        keyed.emplace_back(std::move(folded), std::move(n));
-    }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[i].second);
-}
 
 bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
 {
@@ -64,103 +59,117 @@ std::size_t componentCount(std::string_view fullDos)
     return static_cast<std::size_t>(std::count(fullDos.begin(), fullDos.end(), '\\'));
 }
 
-std::string dosForm(const std::string& stored)
+std::string dosForm(std::string_view stored)
 {
-    std::string s = stored;
+    std::string s(stored);
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
 }
 
-// Subtrees waiting to be walked, taken by a few threads started as needed. Whoever needs a
-// subtree's result and finds it not yet taken walks it itself, so a thread never waits
-// for work that no one has begun, and a walk of any depth cannot deadlock.
-using Sink = std::function<void(SelectedFile&&)>;
-
-class WalkPool {
+// The names of a directory (without "." and ".."), sorted ignoring case, names differing
+// only in case by their bytes. Each name is kept NUL-terminated in one buffer and folded
+// once, not in every comparison.
+class Listing {
 public:
-    struct Task {
-        // Fills the result, or hands it to the sink when there is one, or records the error.
-        std::function<void(const Sink*)> run;
-        std::atomic<bool> taken{false};
-        std::mutex mutex;
-        std::condition_variable doneChanged;
-        bool done = false;
-    };
+    void add(std::string_view name)
+    {
+        names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(name.size())});
+        text_.append(name);
+        text_.push_back('\0');
+    }
 
-    explicit WalkPool(int threads) : threads_(threads) {}
-    ~WalkPool()
+    void sort()
+    {
+        folded_.resize(text_.size());
+        std::transform(text_.begin(), text_.end(), folded_.begin(), upper);
+        std::sort(names_.begin(), names_.end(), [this](const Name& a, const Name& b) {
+            const int byFolded = view(folded_, a).compare(view(folded_, b));
+            return byFolded != 0 ? byFolded < 0 : view(text_, a) < view(text_, b);
+        });
+    }
+
+    std::size_t size() const { return names_.size(); }
+    std::string_view operator[](std::size_t i) const { return view(text_, names_[i]); }  // NUL follows
+
+private:
+    struct Name {
+        std::uint32_t at, size;
+    };
+    static std::string_view view(const std::string& text, const Name& n) { return {text.data() + n.at, n.size}; }
+
+    std::string text_, folded_;
+    std::vector<Name> names_;
+};
+
+using Files = std::vector<SelectedFile>;
+
+// A listed directory, open for the stat calls of its entries.
+struct OpenDir {
+    int fd = -1;
+    Listing names;
+    ~OpenDir()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// One directory of a walk. Any thread may list it; its entries, and the directories below
+// them, wait here until the calling thread's in-order pass reaches them, so the selection
+// is the same however the work was shared.
+struct DirNode {
+    DirNode(std::string h, std::string p, const std::string& pat, bool must)
+        : host(std::move(h)), prefix(std::move(p)), pattern(pat), mustRead(must) {}
+
+    std::string host;
+    std::string prefix;  // of the stored names of its entries
+    const std::string& pattern;
+    bool mustRead;  // false for a pattern's own directory: a missing one matches nothing
+    std::atomic<bool> taken{false}, done{false};
+    // Filled by the lister: the entries, each subdirectory coming after files[index).
+    Files files;
+    std::vector<std::pair<std::size_t, std::unique_ptr<DirNode>>> subdirs;
+    std::exception_ptr error;  // nothing of the directory is selected then
+    // A large directory's entries come in chunks, its subdirs at index 0, each chunk
+    // visiting entries [first, last) of the listing it shares.
+    bool chunked = false;
+    std::shared_ptr<const OpenDir> chunkOf;
+    std::size_t first = 0, last = 0;
+};
+
+class Selector {
+public:
+    Selector(const Switches& sw, const std::optional<FileIdentity>& skip, bool mayRepeat)
+        : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(walkThreads() - 1)
+    {
+        for (const std::string& x : sw_.excludes)
+            excludesByPath_ = excludesByPath_ || x.find('\\') != std::string::npos;
+    }
+
+    ~Selector()
     {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         queueChanged_.notify_all();
-        for (std::thread& t : workers_)
-            t.join();
-    }
-
-    void submit(const std::shared_ptr<Task>& task)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(task);
-            // A thread is started only once work piles up: a small tree is walked on the
-            // calling thread alone, sparing thread starts that cost more than its walk.
-            if (static_cast<int>(workers_.size()) < threads_ && queue_.size() > 1)
-                workers_.emplace_back([this] { work(); });
-        }
-        queueChanged_.notify_one();
-    }
-
-    // Runs the task here (into the sink) unless a worker has taken it; then waits for it.
-    static void finish(Task& task, const Sink* sink)
-    {
-        if (!task.taken.exchange(true)) {
-            task.run(sink);
-            return;
-        }
-        std::unique_lock lock(task.mutex);
-        task.doneChanged.wait(lock, [&] { return task.done; });
-    }
-
-private:
-    void work()
-    {
+        // A worker may still be starting others: join until none is left.
         for (;;) {
-            std::shared_ptr<Task> task;
+            std::thread worker;
             {
-                std::unique_lock lock(mutex_);
-                queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-                if (stop_)
+                std::lock_guard lock(mutex_);
+                if (workers_.empty())
                     return;
-                task = std::move(queue_.front());
-                queue_.pop_front();
+                worker = std::move(workers_.back());
+                workers_.pop_back();
             }
-            if (task->taken.exchange(true))
-                continue;
-            task->run(nullptr);
-            {
-                std::lock_guard lock(task->mutex);
-                task->done = true;
-            }
-            task->doneChanged.notify_all();
+            worker.join();
         }
     }
 
-    int threads_;
-    std::mutex mutex_;
-    std::condition_variable queueChanged_;
-    std::deque<std::shared_ptr<Task>> queue_;
-    std::vector<std::thread> workers_;
-    bool stop_ = false;
-};
-
-class Selector {
-public:
-    Selector(const Switches& sw, const std::optional<FileIdentity>& skip, const Sink& emit)
-        : sw_(sw), skip_(skip), emit_(emit) {}
-
-    void addPattern(const std::string& pattern)
+    // Hands the pattern's selection, in order, to `give` in runs of files.
+    template <typename Give>
+    void addPattern(const std::string& pattern, Give&& give)
     {
         // The directory part and the last component; a root keeps its "\".
         std::string dirPart, last = pattern;
@@ -203,179 +212,359 @@ public:
 
         if (last.empty())
             last = "*.*";
-        // A name selected twice is kept at its first place.
-        const Sink deliver = [this](SelectedFile&& f) {
-            if (seen_.insert(f.name).second) {
-                ++emitted_;
-                emit_(std::move(f));
+        const auto deliver = [&](Files& files) {
+            if (mayRepeat_) {
+                // A name selected twice is kept at its first place.
+                std::erase_if(files, [this](const SelectedFile& f) { return !seen_.insert(f.name).second; });
             }
+            give(files);
         };
-        Files found;
         if (hasWildcards(last)) {
-            walk(found, dirHost->string(), prefix, last, false, &deliver);
-        } else {
-            // A name given in full: found ignoring case like any DOS path.
-            const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
-            if (!host)
-                throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
-            auto subtree = visit(found, host->string(), prefix, host->filename().string(), true, true, -1);
-            for (SelectedFile& f : found)
-                deliver(std::move(f));
-            if (subtree)
-                walk(found, host->string(), subtree->prefix, "*.*", true, &deliver);
+            drain(startWalk(dirHost->string(), std::move(prefix), std::move(last), false), deliver);
+            return;
         }
+        // A name given in full: found ignoring case like any DOS path.
+        const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
+        if (!host)
+            throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
+        Files found;
+        std::string hostText = host->string();
+        auto subtree = visit(found, hostText, prefix, host->filename().string(), true, true, -1);
+        deliver(found);
+        if (subtree)
+            drain(startWalk(std::move(hostText), std::move(*subtree), "*.*", true), deliver);
     }
-
-    std::size_t emitted() const { return emitted_; }
 
 private:
-    using Files = std::vector<SelectedFile>;
-    struct Subtree { std::string prefix; };
-
-    // Lists one directory (sorted ignoring case), visits each entry and walks the
-    // subdirectories to enter. Subtrees are offered to the pool's threads (a tree walk
-    // waits on the file system, not the processor); the results are joined in directory
-    // order, so the selection is the same however the work was shared. With a sink the
-    // entries go there, in order, as soon as the ones before them are known, not to `out`.
-    void walk(Files& out, const std::string& dir, const std::string& prefix, const std::string& pattern, bool mustRead,
-              const Sink* sink)
+    DirNode& startWalk(std::string host, std::string prefix, std::string pattern, bool mustRead)
     {
-        std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-        if (!d) {
-            if (!mustRead && (errno == ENOENT || errno == ENOTDIR))
-                return;  // the pattern's directory does not exist: nothing matches
-            throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read directory " + dir + ": " + std::strerror(errno));
-        }
-        std::vector<std::string> names;
-        errno = 0;
-        while (const dirent* e = ::readdir(d.get())) {
-            const std::string_view n = e->d_name;
-            if (n != "." && n != "..")
-                names.emplace_back(n);
-        }
-        if (errno != 0)
-            throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read directory " + dir + ": " + std::strerror(errno));
-        sortIgnoringCase(names);
+        patterns_.push_back(std::move(pattern));
+        roots_.push_back(std::make_unique<DirNode>(std::move(host), std::move(prefix), patterns_.back(), mustRead));
+        return *roots_.back();
+    }
 
-        // Pieces of the result in order: entries found here, and the subtrees below them.
-        // The directory is closed before any subtree is walked here, so deep trees keep
-        // only a few descriptors open.
-        struct Subwalk {
-            std::shared_ptr<WalkPool::Task> task;
-            std::shared_ptr<Files> files;
-            std::shared_ptr<std::exception_ptr> error;
+    // Hands out a walk's entries in order: a directory's files up to each subdirectory,
+    // then that subdirectory's, as soon as each directory has been listed.
+    template <typename Deliver>
+    void drain(DirNode& root, Deliver& deliver)
+    {
+        struct Place {
+            DirNode* node;
+            std::size_t fileCount;  // before any were handed out
+            std::size_t nextSubdir = 0, nextFile = 0;
         };
-        std::deque<std::variant<Files, Subwalk>> pieces;  // a deque keeps `current` valid
-        pieces.emplace_back(Files{});
-        Files* current = &std::get<Files>(pieces.back());
-        for (const std::string& name : names) {
-            const bool matched = matchesWildcard(pattern, name);
-            if (!matched && !sw_.recurse)
-                continue;
-            std::string host = dir.ends_with('/') ? dir + name : dir + '/' + name;
-            auto subtree = visit(*current, host, prefix, name, false, matched, ::dirfd(d.get()));
-            if (!subtree)
-                continue;
-            Subwalk sub{std::make_shared<WalkPool::Task>(), std::make_shared<Files>(),
-                        std::make_shared<std::exception_ptr>()};
-            // The task owns copies of all it reads: it may outlive this call when a
-            // sibling failed.
-            sub.task->run = [this, h = std::move(host), p = std::move(subtree->prefix), pat = pattern,
-                             files = sub.files, error = sub.error](const Sink* to) {
-                try {
-                    walk(*files, h, p, pat, true, to);
-                } catch (...) {
-                    *error = std::current_exception();
+        const auto enter = [this](DirNode& node) {
+            await(node);
+            if (node.error)
+                std::rethrow_exception(node.error);
+            if (node.chunked) {
+                // As for any directory: all of it listed, or its first failure.
+                for (auto& [at, chunk] : node.subdirs) {
+                    await(*chunk);
+                    if (chunk->error)
+                        std::rethrow_exception(chunk->error);
                 }
-            };
-            pool_.submit(sub.task);
-            pieces.emplace_back(std::move(sub));
-            pieces.emplace_back(Files{});
-            current = &std::get<Files>(pieces.back());
-        }
-        d.reset();
-        const auto give = [&](Files& files) {
-            if (sink) {
-                for (SelectedFile& f : files)
-                    (*sink)(std::move(f));
-            } else {
-                out.insert(out.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
             }
+            return Place{&node, node.files.size()};
         };
-        for (auto& piece : pieces) {
-            if (auto* files = std::get_if<Files>(&piece)) {
-                give(*files);
+        std::vector<Place> path{enter(root)};
+        Files run;
+        const auto giveFiles = [&](Place& at, std::size_t end) {
+            Files& files = at.node->files;
+            if (end == at.nextFile)
+                return;
+            if (at.nextFile == 0 && end == at.fileCount) {
+                deliver(files);
             } else {
-                Subwalk& sub = std::get<Subwalk>(piece);
-                WalkPool::finish(*sub.task, sink);
-                if (*sub.error)
-                    std::rethrow_exception(*sub.error);
-                give(*sub.files);
+                run.assign(std::make_move_iterator(files.begin() + at.nextFile),
+                           std::make_move_iterator(files.begin() + end));
+                deliver(run);
             }
+            at.nextFile = end;
+        };
+        while (!path.empty()) {
+            Place& at = path.back();
+            DirNode& node = *at.node;
+            if (at.nextSubdir == node.subdirs.size()) {
+                giveFiles(at, at.fileCount);
+                Files().swap(node.files);
+                path.pop_back();
+                continue;
+            }
+            auto& [before, subdir] = node.subdirs[at.nextSubdir++];
+            giveFiles(at, before);
+            path.push_back(enter(*subdir));
         }
     }
 
-    // Adds the entry to `out` when it is selected; returns where to walk when it is a
-    // directory to enter. dirFd, when given, is the open parent directory: a stat
-    // relative to it saves the walk down the whole path for every file.
-    std::optional<Subtree> visit(Files& out, const std::string& host, const std::string& prefix, const std::string& name,
-                                 bool named, bool matched, int dirFd)
+    // Returns once the directory is listed: by this thread when no worker has taken it,
+    // else by the worker, this thread listing other waiting directories meanwhile.
+    void await(DirNode& node)
+    {
+        if (!node.taken.exchange(true)) {
+            list(node);
+            return;
+        }
+        while (!node.done.load(std::memory_order_acquire)) {
+            DirNode* other = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                if (!queue_.empty()) {
+                    other = queue_.back();
+                    queue_.pop_back();
+                }
+            }
+            if (!other) {
+                node.done.wait(false, std::memory_order_acquire);
+                return;
+            }
+            if (!other->taken.exchange(true))
+                list(*other);
+        }
+    }
+
+    void work()
+    {
+        for (;;) {
+            DirNode* node;
+            {
+                std::unique_lock lock(mutex_);
+                ++idle_;
+                queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                --idle_;
+                if (stop_)
+                    return;
+                node = queue_.back();
+                queue_.pop_back();
+            }
+            if (!node->taken.exchange(true))
+                list(*node);
+        }
+    }
+
+    // Subdirectories wait on a stack, the first on top, so the walk goes depth first, in
+    // the order they are handed out. A thread is started only once work piles up: a small
+    // tree is walked on the calling thread alone, sparing thread starts that cost more
+    // than its walk.
+    void offer(const std::vector<std::pair<std::size_t, std::unique_ptr<DirNode>>>& subdirs)
+    {
+        int start = 0;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it)
+                queue_.push_back(it->second.get());
+            // One waiting directory is left for the thread that offered it.
+            const std::size_t unclaimed = queue_.size() - std::min(queue_.size(), idle_ + 1);
+            if (!stop_)
+                start = static_cast<int>(std::min(unclaimed, static_cast<std::size_t>(maxWorkers_ - threads_)));
+            threads_ += start;
+        }
+        if (subdirs.size() == 1)
+            queueChanged_.notify_one();
+        else
+            queueChanged_.notify_all();
+        if (start == 0)
+            return;
+        // Started outside the lock: a thread start takes long enough to hold up the others.
+        std::vector<std::thread> started;
+        try {
+            for (; start > 0; --start)
+                started.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than wished for: the ones there walk on.
+        }
+        std::lock_guard lock(mutex_);
+        if (start > 0)
+            maxWorkers_ = threads_ -= start;
+        for (std::thread& t : started)
+            workers_.push_back(std::move(t));
+    }
+
+    // Lists one directory and visits each entry; subdirectories to enter are offered to
+    // the other threads. Any failure is kept for the in-order pass to report.
+    void list(DirNode& node)
+    {
+        try {
+            read(node);
+        } catch (...) {
+            // The subdirectories stay: some may already wait on the stack.
+            node.files.clear();
+            node.error = std::current_exception();
+        }
+        node.chunkOf.reset();
+        node.done.store(true, std::memory_order_release);
+        node.done.notify_all();
+        if (node.chunked) {
+            // Its own chunks first, where no other thread has begun them.
+            for (auto& [at, chunk] : node.subdirs)
+                if (!chunk->taken.exchange(true))
+                    list(*chunk);
+        }
+    }
+
+    void read(DirNode& node)
+    {
+        if (node.chunkOf) {
+            visitEntries(node, *node.chunkOf);
+            return;
+        }
+        auto dir = std::make_shared<OpenDir>();
+        dir->fd = ::open(node.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir->fd < 0) {
+            if (!node.mustRead && (errno == ENOENT || errno == ENOTDIR))
+                return;  // the pattern's directory does not exist: nothing matches
+            throw unreadableDirectory(node.host);
+        }
+        alignas(dirent64) char buffer[32768];
+        for (;;) {
+            const ssize_t got = ::getdents64(dir->fd, buffer, sizeof buffer);
+            if (got < 0)
+                throw unreadableDirectory(node.host);
+            if (got == 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+                at += e->d_reclen;
+                const std::string_view n = e->d_name;
+                if (n != "." && n != "..")
+                    dir->names.add(n);
+            }
+        }
+        dir->names.sort();
+        const std::size_t count = dir->names.size();
+        if (count <= kChunkEntries) {
+            node.last = count;
+            visitEntries(node, *dir);
+            return;
+        }
+        // A large directory's entries are visited in chunks, by as many threads as are
+        // free: one thread's stat calls would hold up the whole walk.
+        node.chunked = true;
+        for (std::size_t first = 0; first < count; first += kChunkEntries) {
+            auto chunk = std::make_unique<DirNode>(node.host, node.prefix, node.pattern, true);
+            chunk->chunkOf = dir;
+            chunk->first = first;
+            chunk->last = std::min(count, first + kChunkEntries);
+            node.subdirs.emplace_back(0, std::move(chunk));
+        }
+        offer(node.subdirs);
+    }
+
+    // Visits the node's entries of the listed directory; the subdirectories to enter are
+    // offered to the other threads.
+    void visitEntries(DirNode& node, const OpenDir& dir)
+    {
+        node.files.reserve(node.last - node.first);
+        std::string parent = node.host;
+        if (!parent.ends_with('/'))
+            parent += '/';
+        for (std::size_t i = node.first; i < node.last; ++i) {
+            const std::string_view name = dir.names[i];
+            const bool matched = matchesWildcard(node.pattern, name);
+            if (!matched && !sw_.recurse)
+                continue;
+            auto subtree = visit(node.files, parent, node.prefix, name, false, matched, dir.fd);
+            if (subtree) {
+                std::string host;
+                host.reserve(parent.size() + name.size());
+                host.append(parent).append(name);
+                node.subdirs.emplace_back(node.files.size(), std::make_unique<DirNode>(std::move(host), std::move(*subtree),
+                                                                                        node.pattern, true));
+            }
+        }
+        if (!node.subdirs.empty())
+            offer(node.subdirs);
+    }
+
+    static CommandFailure unreadableDirectory(const std::string& dir)
+    {
+        return CommandFailure(ResultCode::SourceUnreadable, "cannot read directory " + dir + ": " + std::strerror(errno));
+    }
+
+    // Adds the entry to `out` when it is selected; returns the stored-name prefix of its
+    // contents when it is a directory to enter. `dir` is the host path of the directory
+    // holding it, ending in "/" (or the entry's full host path when dirFd is -1). dirFd,
+    // when given, is the open parent directory: a stat relative to it saves the walk down
+    // the whole path for every file.
+    std::optional<std::string> visit(Files& out, const std::string& dir, const std::string& prefix,
+                                     std::string_view name, bool named, bool matched, int dirFd)
     {
         if (!named && !sw_.allFiles && name.starts_with('.'))
             return std::nullopt;
-        std::string stored = prefix + name;
-        if (excluded(name, stored))
+        const auto stored = [&] {
+            std::string s;
+            s.reserve(prefix.size() + name.size() + 1);
+            s.append(prefix).append(name);
+            return s;
+        };
+        if (excluded(name, prefix))
             return std::nullopt;
         struct stat st;
-        const int rc = dirFd >= 0 ? ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(host.c_str(), &st);
+        const int rc = dirFd >= 0 ? ::fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(dir.c_str(), &st);
+        const auto host = [&] { return dirFd >= 0 ? dir + std::string(name) : dir; };
         if (rc != 0) {
             if (named && (errno == ENOENT || errno == ENOTDIR))
                 return std::nullopt;
-            throw CommandFailure(ResultCode::SourceUnreadable,
-                                 "cannot read " + host + ": " + std::strerror(errno));
+            throw CommandFailure(ResultCode::SourceUnreadable, "cannot read " + host() + ": " + std::strerror(errno));
         }
         if (skip_ && st.st_dev == skip_->device && st.st_ino == skip_->inode)
             return std::nullopt;
-        SelectedFile f;
-        f.host = host;
-        f.name = sw_.storePaths ? stored : name;
-        f.mtime = st.st_mtim.tv_sec;
-        if (S_ISREG(st.st_mode)) {
-            f.kind = SelectedFile::Kind::File;
-            f.size = static_cast<std::uint64_t>(st.st_size);
-        } else if (S_ISLNK(st.st_mode)) {
-            f.kind = SelectedFile::Kind::Link;
-        } else if (S_ISDIR(st.st_mode)) {
-            f.kind = SelectedFile::Kind::Directory;
-        } else {
+        SelectedFile::Kind kind;
+        if (S_ISREG(st.st_mode))
+            kind = SelectedFile::Kind::File;
+        else if (S_ISLNK(st.st_mode))
+            kind = SelectedFile::Kind::Link;
+        else if (S_ISDIR(st.st_mode))
+            kind = SelectedFile::Kind::Directory;
+        else
             return std::nullopt;  // sockets, pipes and devices are never archived
+        if (matched && (kind != SelectedFile::Kind::Directory || sw_.storePaths)) {
+            SelectedFile& f = out.emplace_back();
+            f.kind = kind;
+            f.host = host();
+            f.name = sw_.storePaths ? stored() : std::string(name);
+            f.mtime = st.st_mtim.tv_sec;
+            if (kind == SelectedFile::Kind::File)
+                f.size = static_cast<std::uint64_t>(st.st_size);
         }
-        if (matched && (f.kind != SelectedFile::Kind::Directory || sw_.storePaths))
-            out.push_back(std::move(f));
-        if (S_ISDIR(st.st_mode) && sw_.recurse)
-            return Subtree{stored + "/"};
+        if (kind == SelectedFile::Kind::Directory && sw_.recurse)
+            return stored() + '/';
         return std::nullopt;
     }
 
-    bool excluded(const std::string& name, const std::string& stored) const
+    bool excluded(std::string_view name, const std::string& prefix) const
     {
-        for (const std::string& x : sw_.excludes) {
-            const bool byPath = x.find('\\') != std::string::npos;
-            if (matchesWildcard(x, byPath ? dosForm(stored) : name))
+        const std::string byPath = excludesByPath_ ? dosForm(prefix + std::string(name)) : std::string();
+        for (const std::string& x : sw_.excludes)
+            if (matchesWildcard(x, x.find('\\') != std::string::npos ? std::string_view(byPath) : name))
                 return true;
-        }
         return false;
     }
 
     const Switches& sw_;
     std::optional<FileIdentity> skip_;
-    const Sink& emit_;
-    std::size_t emitted_ = 0;
+    const bool mayRepeat_;  // several patterns, or bare names without -x
+    bool excludesByPath_ = false;
     std::unordered_set<std::string> seen_;
-    WalkPool pool_{kWalkThreads - 1};  // last: its threads stop before the rest goes
+    std::deque<std::string> patterns_;             // of the walks, which point into it
+    std::vector<std::unique_ptr<DirNode>> roots_;  // kept until the workers have stopped
+
+    std::mutex mutex_;
+    std::condition_variable queueChanged_;
+    std::vector<DirNode*> queue_;  // listed by whoever takes a node first
+    std::vector<std::thread> workers_;
+    int maxWorkers_;
+    int threads_ = 0;       // workers started or being started
+    std::size_t idle_ = 0;  // workers waiting for a directory
+    bool stop_ = false;
 };
+
+bool namesMayRepeat(const std::vector<std::string>& patterns, const Switches& switches)
+{
+    // With -x each pattern's names are distinct paths; only another pattern or bare
+    // names can bring one again.
+    return patterns.size() > 1 || !switches.storePaths;
+}
 
 }  // namespace
 
@@ -383,17 +572,29 @@ std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, 
                                       const std::optional<FileIdentity>& skip)
 {
     std::vector<SelectedFile> out;
-    selectFiles(patterns, switches, skip, [&out](SelectedFile&& f) { out.push_back(std::move(f)); });
+    Selector selector(switches, skip, namesMayRepeat(patterns, switches));
+    for (const std::string& p : patterns)
+        selector.addPattern(p, [&out](Files& files) {
+            if (out.empty())
+                out = std::move(files);
+            else
+                out.insert(out.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+        });
     return out;
 }
 
 std::size_t selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
                         const std::optional<FileIdentity>& skip, const std::function<void(SelectedFile&&)>& emit)
 {
-    Selector selector(switches, skip, emit);
+    std::size_t emitted = 0;
+    Selector selector(switches, skip, namesMayRepeat(patterns, switches));
     for (const std::string& p : patterns)
-        selector.addPattern(p);
-    return selector.emitted();
+        selector.addPattern(p, [&](Files& files) {
+            for (SelectedFile& f : files)
+                emit(std::move(f));
+            emitted += files.size();
+        });
+    return emitted;
 }
 
 }  // namespace unlha::library

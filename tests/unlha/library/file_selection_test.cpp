@@ -127,9 +127,17 @@ TEST_F(FileSelection, AWideDeepTreeComesInTheSameOrderEveryTime)
     }
     writeFile(data / "a.txt", "a");
     writeFile(data / "A.TXT", "A");
+    // One large directory, files and subdirectories mixed, visited in parts.
+    for (int i = 0; i < 700; ++i) {
+        const std::string n = (i % 2 ? "e" : "E") + std::to_string(i * 3 % 700);
+        if (i % 50 == 0)
+            writeFile(data / "big" / n / "inside", "i");
+        else
+            writeFile(data / "big" / n, "b");
+    }
     std::vector<std::string> expected;
     expectedWalk(data, "", expected);
-    ASSERT_GT(expected.size(), 500u);
+    ASSERT_GT(expected.size(), 1200u);
 
     for (int run = 0; run < 5; ++run) {
         const auto files = selectFiles({"*.*"}, switches(true, true), std::nullopt);
@@ -197,6 +205,13 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
     writeFile(data / "a.txt", "a");
     writeFile(data / "LOCKED" / "in.txt", "in");
     writeFile(data / "z.txt", "z");
+    std::vector<std::string> before = {"a.txt"};
+    for (int i = 0; i < 600; ++i) {
+        // LOCKED in a later part of a large directory
+        before.push_back("f" + std::to_string(1000 + i));
+        writeFile(data / before.back(), "f");
+    }
+    before.push_back("LOCKED");
     for (int i = 0; i < 20; ++i)
         writeFile(data / ("m" + std::to_string(i)) / "f", "f");  // busy the other threads
     ::chmod((data / "LOCKED").c_str(), 0);
@@ -217,7 +232,7 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
     } catch (const CommandFailure& e) {
         EXPECT_EQ(e.code(), ResultCode::SourceUnreadable);
     }
-    EXPECT_EQ(emitted, (std::vector<std::string>{"a.txt", "LOCKED"}));
+    EXPECT_EQ(emitted, before);
 
     try {
         // The pattern's own directory.
@@ -230,7 +245,8 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
     {
         // Not entered without -r; a missing pattern directory simply matches nothing.
         Unprivileged unprivileged;
-        EXPECT_EQ(selectFiles({"*.txt"}, switches(true, false), std::nullopt).size(), 2u);
+        EXPECT_EQ(namesOf(selectFiles({"*.txt"}, switches(true, false), std::nullopt)),
+                  (std::vector<std::string>{"a.txt", "z.txt"}));
         EXPECT_TRUE(selectFiles({"NOPE\\*.*"}, switches(true, true), std::nullopt).empty());
     }
     ::chmod((data / "LOCKED").c_str(), 0755);
