@@ -38,10 +38,14 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
         fileSize_ = static_cast<std::uint64_t>(st.st_size);
         // Each entry starts after the previous one's header and data, so offsets only grow.
         std::uint64_t offset = 0;
-        HeaderSource headers(fd_, fileSize_);
-        while (auto e = readHeader(headers, offset)) {
-            offset = e->dataOffset + e->packedSize;
-            entries_.push_back(std::move(*e));
+        HeaderReader headers(fd_, fileSize_);
+        for (;;) {
+            Entry& e = entries_.emplace_back();
+            if (!headers.read(offset, e)) {
+                entries_.pop_back();
+                break;
+            }
+            offset = e.dataOffset + e.packedSize;
         }
     } catch (...) {
         ::close(fd_);

@@ -1,9 +1,11 @@
 #include "unlha/archive/header_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
@@ -17,102 +19,36 @@ namespace {
 // and a few attributes but a hostile archive.
 constexpr std::size_t kMaxLevel1Extensions = 1 << 20;
 
-std::uint32_t get16(const std::vector<std::uint8_t>& h, std::size_t at) {
-    return static_cast<std::uint32_t>(h[at]) | (static_cast<std::uint32_t>(h[at + 1]) << 8);
+// Bytes read per refill: many small entries' headers at once, yet little wasted copying
+// where a large entry lies between two headers.
+constexpr std::size_t kRefillSize = 64 << 10;
+
+std::uint32_t get16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
 }
 
-std::uint32_t get32(const std::vector<std::uint8_t>& h, std::size_t at) {
-    return get16(h, at) | (get16(h, at + 2) << 16);
-}
+std::uint32_t get32(const std::uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
 
-std::uint64_t get64(const std::vector<std::uint8_t>& h, std::size_t at) {
-    return get32(h, at) | (static_cast<std::uint64_t>(get32(h, at + 4)) << 32);
-}
+std::uint64_t get64(const std::uint8_t* p) { return get32(p) | (static_cast<std::uint64_t>(get32(p + 4)) << 32); }
+
+// Bytes [at, at + len) of the header being parsed; offsets, because the header may move
+// in the buffer while a level-1 header's extensions are read.
+struct Span {
+    std::size_t at = 0, len = 0;
+};
 
 // The raw name parts and attributes a header carries, before decoding.
 struct RawHeader {
-    std::string file, dir;                           // 8-bit forms, dir with 0xFF separators
-    std::optional<std::string> file16, dir16;        // UTF-16LE forms
+    Span file, dir;                     // 8-bit forms, dir with 0xFF separators
+    std::optional<Span> file16, dir16;  // UTF-16LE forms
     std::optional<std::uint32_t> codePage;
-    std::optional<std::size_t> crcAt;                // offset of the header CRC field
+    std::optional<std::size_t> crcAt;   // offset of the header CRC field
     std::optional<std::uint64_t> packed64, original64;
     std::optional<std::int64_t> unixMtime;
+    std::uint32_t dosTime = 0;          // levels 0 and 1
 };
 
-class HeaderParser {
-public:
-    HeaderParser(HeaderSource& src, std::uint64_t offset)
-        : src_(src), offset_(offset), fileSize_(src.fileSize()) {}
-
-    std::optional<Entry> parse();
-
-private:
-    [[noreturn]] void damaged(const std::string& why) const {
-        throw ArchiveError(ErrorKind::Damaged, "damaged header at offset " + std::to_string(offset_) + ": " + why);
-    }
-    // Appends n bytes at archive offset `at` to h.
-    void readInto(std::vector<std::uint8_t>& h, std::uint64_t at, std::size_t n) const;
-    void parseExtension(const std::vector<std::uint8_t>& h, std::size_t pos, std::size_t size, RawHeader& raw) const;
-    void parseLevel01(std::vector<std::uint8_t>& h, Entry& e, RawHeader& raw);
-    void parseLevel2(std::vector<std::uint8_t>& h, Entry& e, RawHeader& raw);
-    void decodeNames(const RawHeader& raw, Entry& e) const;
-    std::string decode8(const std::string& bytes, const RawHeader& raw) const;
-
-    HeaderSource& src_;
-    std::uint64_t offset_, fileSize_;
-};
-
-void HeaderParser::readInto(std::vector<std::uint8_t>& h, std::uint64_t at, std::size_t n) const {
-    if (at > fileSize_ || n > fileSize_ - at) damaged("truncated");
-    std::size_t old = h.size();
-    h.resize(old + n);
-    if (n > 0) src_.read(at, h.data() + old, n);
-}
-
-void HeaderParser::parseExtension(const std::vector<std::uint8_t>& h, std::size_t pos, std::size_t size,
-                                  RawHeader& raw) const {
-    std::size_t data = pos + 1, len = size - 3;
-    auto bytes = [&] { return std::string(h.begin() + data, h.begin() + data + len); };
-    switch (h[pos]) {
-    case 0x00:
-        if (len < 2) damaged("short header CRC field");
-        raw.crcAt = data;
-        break;
-    case 0x01: raw.file = bytes(); break;
-    case 0x02: raw.dir = bytes(); break;
-    case 0x42:
-        if (len >= 16) { raw.packed64 = get64(h, data); raw.original64 = get64(h, data + 8); }
-        break;
-    case 0x44: raw.file16 = bytes(); break;
-    case 0x45: raw.dir16 = bytes(); break;
-    case 0x46:
-        if (len >= 4) raw.codePage = get32(h, data);
-        break;
-    case 0x50:
-    case 0x51:
-        break;  // read by the caller, which holds the entry
-    case 0x54:
-        if (len >= 4) raw.unixMtime = get32(h, data);
-        break;
-    default: break;
-    }
-}
-
-void HeaderParser::parseLevel01(std::vector<std::uint8_t>& h, Entry& e, RawHeader& raw) {
-    std::size_t base = static_cast<std::size_t>(h[0]) + 2;
-    readInto(h, offset_ + h.size(), base - h.size());
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < base; ++i) sum += h[i];
-    if ((sum & 0xFF) != h[1]) throw ArchiveError(ErrorKind::Crc, "header checksum error at offset " + std::to_string(offset_));
-    std::size_t nameLen = h[21];
-    std::size_t after = 22 + nameLen;
-    bool level1 = h[20] == 1;
-    if (after + (level1 ? 5 : 2) > base) damaged("name longer than the header");
-    raw.file.assign(h.begin() + 22, h.begin() + after);
-    e.crc = static_cast<std::uint16_t>(get16(h, after));
-    std::uint64_t skip = get32(h, 7);
-    e.originalSize = get32(h, 11);
-    std::uint32_t dos = get32(h, 15);
+std::int64_t dosTimeToUnix(std::uint32_t dos) {
     std::tm tm{};
     tm.tm_sec = static_cast<int>((dos & 0x1F) * 2);
     tm.tm_min = static_cast<int>((dos >> 5) & 0x3F);
@@ -121,112 +57,253 @@ void HeaderParser::parseLevel01(std::vector<std::uint8_t>& h, Entry& e, RawHeade
     tm.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
     tm.tm_year = static_cast<int>((dos >> 25) & 0x7F) + 80;
     tm.tm_isdst = -1;
-    e.mtime = std::mktime(&tm);
+    return std::mktime(&tm);
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+
+// The high bit of each byte of w that is zero.
+std::uint64_t zeroBytes(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((w & kLow7) + kLow7) | w) & kHighBits;
+}
+
+// Appends s, 0xFF separators (and with dosSeparators backslashes) turned into '/', when it holds
+// nothing but ASCII and separators: each part then decodes to itself. Otherwise returns
+// false and leaves out as it was. Eight bytes at a time: this runs for every name.
+bool appendAsciiPath(std::string& out, std::string_view s, bool dosSeparators) {
+    std::size_t at = out.size();
+    out.resize(at + s.size());
+    char* d = out.data() + at;
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; n -= 8, p += 8, d += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::uint64_t seps = zeroBytes(~w);
+        if ((w & kHighBits) != seps) {
+            out.resize(at);
+            return false;
+        }
+        std::uint64_t slashes = seps | (dosSeparators ? zeroBytes(w ^ (kEachByte * '\\')) : 0);
+        if (slashes) {
+            std::uint64_t mask = (slashes >> 7) * 0xFF;
+            w = (w & ~mask) | (mask & (kEachByte * '/'));
+        }
+        std::memcpy(d, &w, 8);
+    }
+    for (; n > 0; --n, ++p, ++d) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c == 0xFF || (dosSeparators && c == '\\')) {
+            c = '/';
+        } else if (c >= 0x80) {
+            out.resize(at);
+            return false;
+        }
+        *d = static_cast<char>(c);
+    }
+    return true;
+}
+
+void slashesForBackslashes(std::string& s, std::size_t from) {
+    std::replace(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), '\\', '/');
+}
+
+class HeaderParser {
+public:
+    HeaderParser(HeaderSource& src, std::uint64_t offset, std::string& file, std::string& dir)
+        : src_(src), offset_(offset), fileSize_(src.fileSize()), file_(file), dir_(dir) {}
+
+    bool parse(Entry& e);
+
+private:
+    [[noreturn]] void damaged(const std::string& why) const {
+        throw ArchiveError(ErrorKind::Damaged, "damaged header at offset " + std::to_string(offset_) + ": " + why);
+    }
+    // Makes the header's first n bytes available at h_.
+    void need(std::size_t n) {
+        if (n > fileSize_ - offset_) damaged("truncated");
+        h_ = src_.bytes(offset_, n);
+        len_ = n;
+    }
+    std::string_view text(Span s) const { return {reinterpret_cast<const char*>(h_) + s.at, s.len}; }
+    void parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const;
+    void parseLevel01(Entry& e, RawHeader& raw);
+    void parseLevel2(Entry& e, RawHeader& raw);
+    void decodeNames(const RawHeader& raw, Entry& e) const;
+    void append8(std::string& out, std::string_view bytes, const RawHeader& raw) const;
+    void append16(std::string& out, std::string_view bytes) const;
+    void appendPath8(std::string& out, std::string_view s, const RawHeader& raw, bool dosSeparators) const;
+    void appendPath16(std::string& out, std::string_view s, bool dosSeparators) const;
+
+    HeaderSource& src_;
+    std::uint64_t offset_, fileSize_;
+    std::string &file_, &dir_;
+    const std::uint8_t* h_ = nullptr;  // the header's first len_ bytes
+    std::size_t len_ = 0;
+};
+
+void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const {
+    const std::uint8_t* x = h_ + pos;
+    std::size_t data = pos + 1, len = size - 3;
+    switch (x[0]) {
+    case 0x00:
+        if (len < 2) damaged("short header CRC field");
+        raw.crcAt = data;
+        break;
+    case 0x01: raw.file = {data, len}; break;
+    case 0x02: raw.dir = {data, len}; break;
+    case 0x42:
+        if (len >= 16) { raw.packed64 = get64(x + 1); raw.original64 = get64(x + 9); }
+        break;
+    case 0x44: raw.file16 = Span{data, len}; break;
+    case 0x45: raw.dir16 = Span{data, len}; break;
+    case 0x46:
+        if (len >= 4) raw.codePage = get32(x + 1);
+        break;
+    case 0x50:
+        if (size >= 5) e.unixMode = static_cast<std::uint16_t>(get16(x + 1));
+        break;
+    case 0x51:
+        if (size >= 7) {
+            e.gid = static_cast<std::uint16_t>(get16(x + 1));
+            e.uid = static_cast<std::uint16_t>(get16(x + 3));
+        }
+        break;
+    case 0x54:
+        if (len >= 4) raw.unixMtime = get32(x + 1);
+        break;
+    default: break;
+    }
+}
+
+void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
+    std::size_t base = static_cast<std::size_t>(h_[0]) + 2;
+    need(base);
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < base; ++i) sum += h_[i];
+    if ((sum & 0xFF) != h_[1]) throw ArchiveError(ErrorKind::Crc, "header checksum error at offset " + std::to_string(offset_));
+    std::size_t nameLen = h_[21];
+    std::size_t after = 22 + nameLen;
+    bool level1 = h_[20] == 1;
+    if (after + (level1 ? 5 : 2) > base) damaged("name longer than the header");
+    raw.file = {22, nameLen};
+    e.crc = static_cast<std::uint16_t>(get16(h_ + after));
+    std::uint64_t skip = get32(h_ + 7);
+    e.originalSize = get32(h_ + 11);
+    raw.dosTime = get32(h_ + 15);
     e.osId = 0;
     if (!level1) {
         e.packedSize = skip;
         e.headerSize = base;
-        if (base > after + 2) e.osId = static_cast<char>(h[after + 2]);
+        if (base > after + 2) e.osId = static_cast<char>(h_[after + 2]);
         // The UNIX extension of level 0: 'U', version, mtime, mode, uid, gid.
         if (e.osId == 'U' && base >= after + 2 + 12) {
-            std::size_t u = after + 4;
-            raw.unixMtime = get32(h, u);
-            e.unixMode = static_cast<std::uint16_t>(get16(h, u + 4));
-            e.uid = static_cast<std::uint16_t>(get16(h, u + 6));
-            e.gid = static_cast<std::uint16_t>(get16(h, u + 8));
+            const std::uint8_t* u = h_ + after + 4;
+            raw.unixMtime = get32(u);
+            e.unixMode = static_cast<std::uint16_t>(get16(u + 4));
+            e.uid = static_cast<std::uint16_t>(get16(u + 6));
+            e.gid = static_cast<std::uint16_t>(get16(u + 8));
         }
         return;
     }
-    e.osId = static_cast<char>(h[after + 2]);
-    std::size_t nextSize = get16(h, base - 2);
+    e.osId = static_cast<char>(h_[after + 2]);
+    std::size_t nextSize = get16(h_ + base - 2);
     std::size_t extTotal = 0;
     while (nextSize != 0) {
         if (nextSize < 3) damaged("extended header smaller than its fields");
         extTotal += nextSize;
         if (extTotal > skip || extTotal > kMaxLevel1Extensions) damaged("extended headers larger than the entry");
-        std::size_t pos = h.size();
-        readInto(h, offset_ + pos, nextSize);
-        parseExtension(h, pos, nextSize, raw);
-        if (h[pos] == 0x50 && nextSize >= 5) e.unixMode = static_cast<std::uint16_t>(get16(h, pos + 1));
-        if (h[pos] == 0x51 && nextSize >= 7) {
-            e.gid = static_cast<std::uint16_t>(get16(h, pos + 1));
-            e.uid = static_cast<std::uint16_t>(get16(h, pos + 3));
-        }
-        nextSize = get16(h, pos + nextSize - 2);
+        std::size_t pos = len_;
+        need(pos + nextSize);
+        parseExtension(pos, nextSize, raw, e);
+        nextSize = get16(h_ + pos + nextSize - 2);
     }
     e.packedSize = skip - extTotal;
-    e.headerSize = h.size();
+    e.headerSize = len_;
 }
 
-void HeaderParser::parseLevel2(std::vector<std::uint8_t>& h, Entry& e, RawHeader& raw) {
-    std::size_t total = get16(h, 0);
+void HeaderParser::parseLevel2(Entry& e, RawHeader& raw) {
+    std::size_t total = get16(h_);
     if (total < 26) damaged("header size below the base header");
-    readInto(h, offset_ + h.size(), total - h.size());
-    e.packedSize = get32(h, 7);
-    e.originalSize = get32(h, 11);
-    e.mtime = get32(h, 15);
-    e.crc = static_cast<std::uint16_t>(get16(h, 21));
-    e.osId = static_cast<char>(h[23]);
+    need(total);
+    e.packedSize = get32(h_ + 7);
+    e.originalSize = get32(h_ + 11);
+    e.mtime = get32(h_ + 15);
+    e.crc = static_cast<std::uint16_t>(get16(h_ + 21));
+    e.osId = static_cast<char>(h_[23]);
     e.headerSize = total;
-    std::size_t pos = 26, nextSize = get16(h, 24);
+    std::size_t pos = 26, nextSize = get16(h_ + 24);
     while (nextSize != 0) {
         if (nextSize < 3) damaged("extended header smaller than its fields");
         if (nextSize > total - pos) damaged("extended header beyond the header size");
-        parseExtension(h, pos, nextSize, raw);
-        if (h[pos] == 0x50 && nextSize >= 5) e.unixMode = static_cast<std::uint16_t>(get16(h, pos + 1));
-        if (h[pos] == 0x51 && nextSize >= 7) {
-            e.gid = static_cast<std::uint16_t>(get16(h, pos + 1));
-            e.uid = static_cast<std::uint16_t>(get16(h, pos + 3));
-        }
+        parseExtension(pos, nextSize, raw, e);
         pos += nextSize;
-        nextSize = get16(h, pos - 2);
+        nextSize = get16(h_ + pos - 2);
     }
 }
 
-std::string HeaderParser::decode8(const std::string& bytes, const RawHeader& raw) const {
-    if (raw.codePage)
-        if (auto s = codePageToUtf8(bytes, *raw.codePage)) return *s;
-    if (isValidUtf8(bytes)) return bytes;
-    if (auto s = codePageToUtf8(bytes, 932)) return *s;
+void HeaderParser::append8(std::string& out, std::string_view bytes, const RawHeader& raw) const {
+    // Code page 65001 is what the UTF-8 check below accepts anyway.
+    if (raw.codePage && *raw.codePage != 65001)
+        if (auto s = codePageToUtf8(bytes, *raw.codePage)) { out += *s; return; }
+    if (isValidUtf8(bytes)) { out += bytes; return; }
+    if (auto s = codePageToUtf8(bytes, 932)) { out += *s; return; }
     damaged("undecodable name");
 }
 
-// Joins the pieces of `s` split at `sep` (0xFF or 0xFFFF units), each decoded by dec.
-template <class Decode>
-std::string joinPath(const std::string& s, std::size_t unit, Decode dec) {
-    auto isSep = [&](std::size_t i) {
-        for (std::size_t k = 0; k < unit; ++k)
-            if (static_cast<unsigned char>(s[i + k]) != 0xFF) return false;
-        return true;
-    };
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i + unit <= s.size(); i += unit) {
-        if (isSep(i)) {
-            out += dec(s.substr(start, i - start));
+void HeaderParser::append16(std::string& out, std::string_view bytes) const {
+    if (!appendUtf16leAsUtf8(out, bytes)) damaged("invalid UTF-16 name");
+}
+
+// An 8-bit path: parts separated by 0xFF, each decoded on its own, joined with '/'.
+void HeaderParser::appendPath8(std::string& out, std::string_view s, const RawHeader& raw, bool dosSeparators) const {
+    // A code page other than UTF-8 might map even ASCII bytes differently.
+    if ((!raw.codePage || *raw.codePage == 65001) && appendAsciiPath(out, s, dosSeparators)) return;
+    std::size_t at = out.size();
+    for (;;) {
+        std::size_t sep = s.find('\xFF');
+        append8(out, s.substr(0, sep), raw);
+        if (sep == std::string_view::npos) break;
+        out += '/';
+        s.remove_prefix(sep + 1);
+    }
+    if (dosSeparators) slashesForBackslashes(out, at);
+}
+
+// A UTF-16LE path: parts separated by 0xFFFF units, each decoded on its own.
+void HeaderParser::appendPath16(std::string& out, std::string_view s, bool dosSeparators) const {
+    std::size_t at = out.size(), start = 0;
+    for (std::size_t i = 0; i + 2 <= s.size(); i += 2) {
+        if (s[i] == '\xFF' && s[i + 1] == '\xFF') {
+            append16(out, s.substr(start, i - start));
             out += '/';
-            start = i + unit;
+            start = i + 2;
         }
     }
-    return out + dec(s.substr(start));
+    append16(out, s.substr(start));
+    if (dosSeparators) slashesForBackslashes(out, at);
 }
 
 void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
-    auto dec8 = [&](const std::string& b) { return decode8(b, raw); };
-    auto dec16 = [&](const std::string& b) {
-        auto s = utf16leToUtf8(b);
-        if (!s) damaged("invalid UTF-16 name");
-        return *s;
-    };
-    std::string file = raw.file16 ? dec16(*raw.file16) : joinPath(raw.file, 1, dec8);
-    std::string dir = raw.dir16 ? joinPath(*raw.dir16, 2, dec16) : joinPath(raw.dir, 1, dec8);
     // DOS and Windows writers separate with '\'; on UNIX it is an ordinary character.
-    if (e.headerLevel < 2 || e.osId != 'U') {
-        for (char& c : file) if (c == '\\') c = '/';
-        for (char& c : dir) if (c == '\\') c = '/';
+    bool dosSeparators = e.headerLevel < 2 || e.osId != 'U';
+    file_.clear();
+    dir_.clear();
+    if (raw.file16) {
+        append16(file_, text(*raw.file16));
+        if (dosSeparators) slashesForBackslashes(file_, 0);
+    } else {
+        appendPath8(file_, text(raw.file), raw, dosSeparators);
     }
-    while (!dir.empty() && dir.back() == '/') dir.pop_back();
-    std::string path = dir.empty() ? file : file.empty() ? dir : dir + "/" + file;
+    if (raw.dir16) appendPath16(dir_, text(*raw.dir16), dosSeparators);
+    else appendPath8(dir_, text(raw.dir), raw, dosSeparators);
+    while (!dir_.empty() && dir_.back() == '/') dir_.pop_back();
+    std::string& path = e.name;
+    path.reserve(dir_.size() + 1 + file_.size());
+    path = dir_;
+    if (!dir_.empty() && !file_.empty()) path += '/';
+    path += file_;
     // A link is "name|target", its target's '/' possibly in the directory header.
     if (e.method == Method::Lhd) {
         std::size_t bar = path.find('|');
@@ -239,75 +316,68 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
         }
     }
     while (!path.empty() && path.back() == '/') path.pop_back();
-    e.name = path;
-    if (e.name.empty()) damaged("entry without a name");
+    if (path.empty()) damaged("entry without a name");
 }
 
-std::optional<Entry> HeaderParser::parse() {
-    if (offset_ >= fileSize_) return std::nullopt;
-    std::vector<std::uint8_t> h;
-    readInto(h, offset_, 1);
-    if (h[0] == 0) return std::nullopt;
-    if (fileSize_ - offset_ < 22) damaged("truncated");
-    readInto(h, offset_ + 1, 21);
-    Entry e;
+bool HeaderParser::parse(Entry& e) {
+    if (offset_ >= fileSize_) return false;
+    need(1);
+    if (h_[0] == 0) return false;
+    need(22);
     e.headerOffset = offset_;
-    e.headerLevel = h[20];
+    e.headerLevel = h_[20];
     RawHeader raw;
     if (e.headerLevel == 0 || e.headerLevel == 1) {
-        if (h[0] < 20) damaged("header size below the base header");
-        parseLevel01(h, e, raw);
+        if (h_[0] < 20) damaged("header size below the base header");
+        parseLevel01(e, raw);
     } else if (e.headerLevel == 2) {
-        parseLevel2(h, e, raw);
+        parseLevel2(e, raw);
     } else {
         damaged("unsupported header level " + std::to_string(e.headerLevel));
     }
     if (raw.crcAt) {
-        std::uint16_t stored = static_cast<std::uint16_t>(get16(h, *raw.crcAt));
-        h[*raw.crcAt] = h[*raw.crcAt + 1] = 0;
-        if (crc16(0, h.data(), h.size()) != stored)
-            throw ArchiveError(ErrorKind::Crc, "header CRC error at offset " + std::to_string(offset_));
+        // The CRC covers the whole header with its own field taken as zero.
+        static constexpr std::uint8_t kZero[2] = {};
+        std::size_t at = *raw.crcAt;
+        std::uint16_t crc = crc16(crc16(crc16(0, h_, at), kZero, 2), h_ + at + 2, len_ - at - 2);
+        if (crc != get16(h_ + at)) throw ArchiveError(ErrorKind::Crc, "header CRC error at offset " + std::to_string(offset_));
     }
-    std::string id(h.begin() + 2, h.begin() + 7);
+    std::string_view id(reinterpret_cast<const char*>(h_) + 2, 5);
     auto method = methodFromId(id);
-    if (!method) damaged("unsupported method " + id);
+    if (!method) damaged("unsupported method " + std::string(id));
     e.method = *method;
     if (raw.packed64) {
         e.packedSize = *raw.packed64;
         e.originalSize = *raw.original64;
     }
     if (raw.unixMtime) e.mtime = *raw.unixMtime;
+    else if (e.headerLevel < 2) e.mtime = dosTimeToUnix(raw.dosTime);
     decodeNames(raw, e);
     e.dataOffset = offset_ + e.headerSize;
     if (e.dataOffset > fileSize_ || e.packedSize > fileSize_ - e.dataOffset) damaged("data beyond the end of the archive");
     if (e.method == Method::Lh0 && e.packedSize != e.originalSize) damaged("stored entry with different sizes");
-    return e;
+    return true;
 }
-
-constexpr std::size_t kHeaderBufferSize = 64 << 10;
 
 }  // namespace
 
 HeaderSource::HeaderSource(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
 
-void HeaderSource::read(std::uint64_t at, std::uint8_t* dst, std::size_t n) {
-    if (at < bufAt_ || at + n > bufAt_ + bufLen_) {
-        if (n > kHeaderBufferSize) {
-            RangeReader(fd_, at, n, "archive header").read(dst, n);
-            return;
-        }
-        // Refill from `at`: the next headers most likely follow within the buffer.
-        buf_.resize(kHeaderBufferSize);
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderBufferSize, fileSize_ - at));
-        bufAt_ = at;
-        bufLen_ = 0;
-        bufLen_ = RangeReader(fd_, at, want, "archive header").read(buf_.data(), want);
+const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
+    // Refill from `at`: the next headers most likely follow within the buffer.
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kRefillSize), fileSize_ - at));
+    if (want > bufCapacity_) {
+        buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+        bufCapacity_ = want;
     }
-    std::copy_n(buf_.data() + (at - bufAt_), n, dst);
+    bufAt_ = at;
+    bufLen_ = 0;
+    bufLen_ = RangeReader(fd_, at, want, "archive header").read(buf_.get(), want);
+    return buf_.get();
 }
 
-std::optional<Entry> readHeader(HeaderSource& src, std::uint64_t offset) {
-    return HeaderParser(src, offset).parse();
+bool HeaderReader::read(std::uint64_t offset, Entry& e) {
+    return HeaderParser(src_, offset, file_, dir_).parse(e);
 }
 
 }  // namespace unlha

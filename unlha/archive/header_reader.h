@@ -1,35 +1,49 @@
-// Parses one LZH header (level 0, 1 or 2) into an Entry.
+// Parses an archive's LZH headers (level 0, 1 or 2) into Entries, one after another.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "unlha/archive/entry.h"
 
 namespace unlha {
 
-// Reads an archive's headers through one buffer: headers are small and close together
-// (small entries' data lies between them), so most need no system call of their own.
+// Holds archive bytes in one buffer refilled with pread: headers are small and close
+// together (small entries' data lies between them), so most need no system call of
+// their own, and a header is parsed where it lies in the buffer.
 class HeaderSource {
 public:
     HeaderSource(int fd, std::uint64_t fileSize);
     std::uint64_t fileSize() const { return fileSize_; }
-    // Copies bytes [at, at + n) of the file, which must lie within fileSize(), to dst.
-    // Throws ArchiveError (Io; Damaged when the file turns out shorter).
-    void read(std::uint64_t at, std::uint8_t* dst, std::size_t n);
+    // Bytes [at, at + n) of the file, which must lie within fileSize(); valid until the
+    // next call. Throws ArchiveError (Io; Damaged when the file turns out shorter).
+    const std::uint8_t* bytes(std::uint64_t at, std::size_t n) {
+        if (at >= bufAt_ && at - bufAt_ <= bufLen_ && n <= bufLen_ - (at - bufAt_)) return buf_.get() + (at - bufAt_);
+        return refill(at, n);
+    }
 
 private:
+    const std::uint8_t* refill(std::uint64_t at, std::size_t n);
+
     int fd_;
     std::uint64_t fileSize_, bufAt_ = 0;
-    std::vector<std::uint8_t> buf_;
-    std::size_t bufLen_ = 0;
+    std::unique_ptr<std::uint8_t[]> buf_;
+    std::size_t bufCapacity_ = 0, bufLen_ = 0;
 };
 
-// Reads and checks the header at `offset` of the archive `src`.
-// Returns nullopt at the end marker or exactly at the end of the file. Throws
-// ArchiveError(Damaged) for anything inconsistent and ArchiveError(Crc) for a header
-// checksum or CRC mismatch.
-std::optional<Entry> readHeader(HeaderSource& src, std::uint64_t offset);
+class HeaderReader {
+public:
+    HeaderReader(int fd, std::uint64_t fileSize) : src_(fd, fileSize) {}
+    // Reads and checks the header at `offset` into e, which must be a default Entry.
+    // Returns false at the end marker or exactly at the end of the file. Throws
+    // ArchiveError(Damaged) for anything inconsistent and ArchiveError(Crc) for a header
+    // checksum or CRC mismatch.
+    bool read(std::uint64_t offset, Entry& e);
+
+private:
+    HeaderSource src_;
+    std::string file_, dir_;  // decoded name parts, kept to reuse their storage
+};
 
 }  // namespace unlha

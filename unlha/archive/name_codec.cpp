@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace unlha {
@@ -80,8 +81,17 @@ std::optional<std::string> iconvToUtf8(std::string_view bytes, const char* from)
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();)
-        if (nextCodePoint(s, i) < 0) return false;
+    // Names are mostly ASCII: such bytes are checked eight at a time, or one by one here.
+    for (std::size_t i = 0; i < s.size();) {
+        std::uint64_t w;
+        if (s.size() - i >= 8 && (std::memcpy(&w, s.data() + i, 8), (w & 0x8080808080808080u) == 0)) {
+            i += 8;
+        } else if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+        } else if (nextCodePoint(s, i) < 0) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -101,9 +111,8 @@ std::optional<std::string> utf8ToUtf16le(std::string_view s) {
     return out;
 }
 
-std::optional<std::string> utf16leToUtf8(std::string_view bytes) {
-    if (bytes.size() % 2) return std::nullopt;
-    std::string out;
+bool appendUtf16leAsUtf8(std::string& out, std::string_view bytes) {
+    if (bytes.size() % 2) return false;
     auto unit = [&](std::size_t k) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[k])) |
                (static_cast<unsigned>(static_cast<unsigned char>(bytes[k + 1])) << 8);
@@ -111,17 +120,23 @@ std::optional<std::string> utf16leToUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         unsigned u = unit(i);
         if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 2 >= bytes.size()) return std::nullopt;
+            if (i + 2 >= bytes.size()) return false;
             unsigned lo = unit(i + 2);
-            if (lo < 0xDC00 || lo > 0xDFFF) return std::nullopt;
+            if (lo < 0xDC00 || lo > 0xDFFF) return false;
             appendUtf8(out, 0x10000 + ((static_cast<unsigned long>(u) - 0xD800) << 10) + (lo - 0xDC00));
             i += 2;
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return std::nullopt;
+            return false;
         } else {
             appendUtf8(out, u);
         }
     }
+    return true;
+}
+
+std::optional<std::string> utf16leToUtf8(std::string_view bytes) {
+    std::string out;
+    if (!appendUtf16leAsUtf8(out, bytes)) return std::nullopt;
     return out;
 }
 

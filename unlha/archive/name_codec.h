@@ -15,6 +15,8 @@ std::optional<std::string> utf8ToUtf16le(std::string_view s);
 
 // UTF-16LE bytes to UTF-8; nullopt on an odd length or unpaired surrogates.
 std::optional<std::string> utf16leToUtf8(std::string_view bytes);
+// The same, appended to out; false (out holding part of the text) where that gives nullopt.
+bool appendUtf16leAsUtf8(std::string& out, std::string_view bytes);
 
 // Bytes in Windows code page `codePage` (932 = Shift-JIS, 65001 = UTF-8, ...) to UTF-8,
 // through iconv for anything but UTF-8; nullopt when the bytes do not convert.

@@ -5,8 +5,8 @@
 namespace unlha {
 namespace {
 
-// Slicing by four tables: data CRCs run over every archived byte, so this is hot.
-using Table = std::array<std::array<std::uint16_t, 256>, 4>;
+// Slicing by sixteen tables: data CRCs run over every archived byte, so this is hot.
+using Table = std::array<std::array<std::uint16_t, 256>, 16>;
 
 constexpr Table makeTables() {
     Table t{};
@@ -16,7 +16,7 @@ constexpr Table makeTables() {
         t[0][i] = c;
     }
     for (unsigned i = 0; i < 256; ++i)
-        for (int s = 1; s < 4; ++s)
+        for (int s = 1; s < 16; ++s)
             t[s][i] = static_cast<std::uint16_t>((t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF]);
     return t;
 }
@@ -27,11 +27,21 @@ constexpr Table kTables = makeTables();
 
 std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
     std::uint32_t c = crc;
-    while (n >= 4) {
+    while (n >= 16) {
         c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-        c = kTables[3][c & 0xFF] ^ kTables[2][(c >> 8) & 0xFF] ^ kTables[1][p[2]] ^ kTables[0][p[3]];
-        p += 4;
-        n -= 4;
+        c = kTables[15][c & 0xFF] ^ kTables[14][c >> 8] ^ kTables[13][p[2]] ^ kTables[12][p[3]] ^ kTables[11][p[4]] ^
+            kTables[10][p[5]] ^ kTables[9][p[6]] ^ kTables[8][p[7]] ^ kTables[7][p[8]] ^ kTables[6][p[9]] ^
+            kTables[5][p[10]] ^ kTables[4][p[11]] ^ kTables[3][p[12]] ^ kTables[2][p[13]] ^ kTables[1][p[14]] ^
+            kTables[0][p[15]];
+        p += 16;
+        n -= 16;
+    }
+    if (n >= 8) {
+        c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+        c = kTables[7][c & 0xFF] ^ kTables[6][c >> 8] ^ kTables[5][p[2]] ^ kTables[4][p[3]] ^ kTables[3][p[4]] ^
+            kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+        p += 8;
+        n -= 8;
     }
     while (n--) c = (c >> 8) ^ kTables[0][(c ^ *p++) & 0xFF];
     return static_cast<std::uint16_t>(c);
