@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
@@ -25,19 +24,12 @@
 namespace unlha::library {
 namespace {
 
-// A warm tree walk is bound by the kernel's stat and lookup work, which stops scaling
-// at about 8 threads; beyond the cores there are, extra threads only add handoffs.
-constexpr int kWalkThreads = 8;
+// A warm walk is bound by the kernel's stat and lookup work, which scales to about 12
+// threads on a machine with as many cores. With fewer cores the extra threads cost little,
+// and on a cold tree they keep more reads waiting on the disk at once.
+constexpr int kWalkThreads = 12;
 // Entries of one directory visited by one thread at a time.
 constexpr std::size_t kChunkEntries = 256;
-
-int walkThreads()
-{
-    cpu_set_t cpus;
-    if (::sched_getaffinity(0, sizeof cpus, &cpus) != 0)
-        return kWalkThreads;
-    return std::clamp(CPU_COUNT(&cpus), 1, kWalkThreads);
-}
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -140,7 +132,7 @@ struct DirNode {
 class Selector {
 public:
     Selector(const Switches& sw, const std::optional<FileIdentity>& skip, bool mayRepeat)
-        : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(walkThreads() - 1)
+        : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1)
     {
         for (const std::string& x : sw_.excludes)
             excludesByPath_ = excludesByPath_ || x.find('\\') != std::string::npos;
