@@ -51,6 +51,15 @@ std::size_t componentCount(std::string_view fullDos)
     return static_cast<std::size_t>(std::count(fullDos.begin(), fullDos.end(), '\\'));
 }
 
+// a + b in one allocation, with room for `spare` more characters.
+std::string joined(std::string_view a, std::string_view b, std::size_t spare = 0)
+{
+    std::string s;
+    s.reserve(a.size() + b.size() + spare);
+    s.append(a).append(b);
+    return s;
+}
+
 std::string dosForm(std::string_view stored)
 {
     std::string s(stored);
@@ -63,6 +72,13 @@ std::string dosForm(std::string_view stored)
 // once, not in every comparison.
 class Listing {
 public:
+    // Room for the names of `bytes` of directory records (which are longer than their names).
+    void reserve(std::size_t bytes)
+    {
+        text_.reserve(text_.size() + bytes);
+        names_.reserve(names_.size() + bytes / sizeof(dirent64));
+    }
+
     void add(std::string_view name)
     {
         names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(name.size())});
@@ -414,6 +430,7 @@ private:
                 throw unreadableDirectory(node.host);
             if (got == 0)
                 break;
+            dir->names.reserve(static_cast<std::size_t>(got));
             for (ssize_t at = 0; at < got;) {
                 const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
                 at += e->d_reclen;
@@ -457,11 +474,8 @@ private:
                 continue;
             auto subtree = visit(node.files, parent, node.prefix, name, false, matched, dir.fd);
             if (subtree) {
-                std::string host;
-                host.reserve(parent.size() + name.size());
-                host.append(parent).append(name);
-                node.subdirs.emplace_back(node.files.size(), std::make_unique<DirNode>(std::move(host), std::move(*subtree),
-                                                                                        node.pattern, true));
+                node.subdirs.emplace_back(node.files.size(), std::make_unique<DirNode>(joined(parent, name),
+                                                                                        std::move(*subtree), node.pattern, true));
             }
         }
         if (!node.subdirs.empty())
@@ -483,17 +497,12 @@ private:
     {
         if (!named && !sw_.allFiles && name.starts_with('.'))
             return std::nullopt;
-        const auto stored = [&] {
-            std::string s;
-            s.reserve(prefix.size() + name.size() + 1);
-            s.append(prefix).append(name);
-            return s;
-        };
         if (excluded(name, prefix))
             return std::nullopt;
         struct stat st;
         const int rc = dirFd >= 0 ? ::fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(dir.c_str(), &st);
-        const auto host = [&] { return dirFd >= 0 ? dir + std::string(name) : dir; };
+        const auto host = [&] { return dirFd >= 0 ? joined(dir, name) : dir; };
+        const auto stored = [&] { return joined(prefix, name, 1); };
         if (rc != 0) {
             if (named && (errno == ENOENT || errno == ENOTDIR))
                 return std::nullopt;
@@ -526,7 +535,7 @@ private:
 
     bool excluded(std::string_view name, const std::string& prefix) const
     {
-        const std::string byPath = excludesByPath_ ? dosForm(prefix + std::string(name)) : std::string();
+        const std::string byPath = excludesByPath_ ? dosForm(joined(prefix, name)) : std::string();
         for (const std::string& x : sw_.excludes)
             if (matchesWildcard(x, x.find('\\') != std::string::npos ? std::string_view(byPath) : name))
                 return true;
