@@ -34,7 +34,7 @@ std::uint64_t get64(const std::uint8_t* p) { return get32(p) | (static_cast<std:
 // Bytes [at, at + len) of the header being parsed; offsets, because the header may move
 // in the buffer while a level-1 header's extensions are read.
 struct Span {
-    std::size_t at = 0, len = 0;
+    std::uint32_t at = 0, len = 0;
 };
 
 // The raw name parts and attributes a header carries, before decoding.
@@ -42,7 +42,7 @@ struct RawHeader {
     Span file, dir;                     // 8-bit forms, dir with 0xFF separators
     std::optional<Span> file16, dir16;  // UTF-16LE forms
     std::optional<std::uint32_t> codePage;
-    std::optional<std::size_t> crcAt;   // offset of the header CRC field
+    std::optional<std::uint32_t> crcAt;  // offset of the header CRC field
     std::optional<std::uint64_t> packed64, original64;
     std::optional<std::int64_t> unixMtime;
     std::uint32_t dosTime = 0;          // levels 0 and 1
@@ -131,6 +131,10 @@ private:
     void parseLevel01(Entry& e, RawHeader& raw);
     void parseLevel2(Entry& e, RawHeader& raw);
     void decodeNames(const RawHeader& raw, Entry& e) const;
+    // The path from the directory and file parts into path: the common case of ASCII
+    // names, or false (path left empty) for anything else.
+    bool joinAsciiName(const RawHeader& raw, bool dosSeparators, std::string& path) const;
+    void joinName(const RawHeader& raw, bool dosSeparators, std::string& path) const;
     void append8(std::string& out, std::string_view bytes, const RawHeader& raw) const;
     void append16(std::string& out, std::string_view bytes) const;
     void appendPath8(std::string& out, std::string_view s, const RawHeader& raw, bool dosSeparators) const;
@@ -145,19 +149,21 @@ private:
 
 void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const {
     const std::uint8_t* x = h_ + pos;
-    std::size_t data = pos + 1, len = size - 3;
+    std::size_t len = size - 3;
+    // Headers are at most kMaxLevel1Extensions and a base header long.
+    Span span{static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(len)};
     switch (x[0]) {
     case 0x00:
         if (len < 2) damaged("short header CRC field");
-        raw.crcAt = data;
+        raw.crcAt = span.at;
         break;
-    case 0x01: raw.file = {data, len}; break;
-    case 0x02: raw.dir = {data, len}; break;
+    case 0x01: raw.file = span; break;
+    case 0x02: raw.dir = span; break;
     case 0x42:
         if (len >= 16) { raw.packed64 = get64(x + 1); raw.original64 = get64(x + 9); }
         break;
-    case 0x44: raw.file16 = Span{data, len}; break;
-    case 0x45: raw.dir16 = Span{data, len}; break;
+    case 0x44: raw.file16 = span; break;
+    case 0x45: raw.dir16 = span; break;
     case 0x46:
         if (len >= 4) raw.codePage = get32(x + 1);
         break;
@@ -187,7 +193,7 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
     std::size_t after = 22 + nameLen;
     bool level1 = h_[20] == 1;
     if (after + (level1 ? 5 : 2) > base) damaged("name longer than the header");
-    raw.file = {22, nameLen};
+    raw.file = {22, static_cast<std::uint32_t>(nameLen)};
     e.crc = static_cast<std::uint16_t>(get16(h_ + after));
     std::uint64_t skip = get32(h_ + 7);
     e.originalSize = get32(h_ + 11);
@@ -285,9 +291,20 @@ void HeaderParser::appendPath16(std::string& out, std::string_view s, bool dosSe
     if (dosSeparators) slashesForBackslashes(out, at);
 }
 
-void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
-    // DOS and Windows writers separate with '\'; on UNIX it is an ordinary character.
-    bool dosSeparators = e.headerLevel < 2 || e.osId != 'U';
+bool HeaderParser::joinAsciiName(const RawHeader& raw, bool dosSeparators, std::string& path) const {
+    if (raw.file16 || raw.dir16 || (raw.codePage && *raw.codePage != 65001)) return false;
+    std::string_view file = text(raw.file), dir = text(raw.dir);
+    path.reserve(dir.size() + 1 + file.size());
+    if (!appendAsciiPath(path, dir, dosSeparators)) return false;
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    if (file.empty()) return true;
+    if (!path.empty()) path += '/';
+    if (appendAsciiPath(path, file, dosSeparators)) return true;
+    path.clear();
+    return false;
+}
+
+void HeaderParser::joinName(const RawHeader& raw, bool dosSeparators, std::string& path) const {
     file_.clear();
     dir_.clear();
     if (raw.file16) {
@@ -299,11 +316,17 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
     if (raw.dir16) appendPath16(dir_, text(*raw.dir16), dosSeparators);
     else appendPath8(dir_, text(raw.dir), raw, dosSeparators);
     while (!dir_.empty() && dir_.back() == '/') dir_.pop_back();
-    std::string& path = e.name;
     path.reserve(dir_.size() + 1 + file_.size());
     path = dir_;
     if (!dir_.empty() && !file_.empty()) path += '/';
     path += file_;
+}
+
+void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
+    // DOS and Windows writers separate with '\'; on UNIX it is an ordinary character.
+    bool dosSeparators = e.headerLevel < 2 || e.osId != 'U';
+    std::string& path = e.name;
+    if (!joinAsciiName(raw, dosSeparators, path)) joinName(raw, dosSeparators, path);
     // A link is "name|target", its target's '/' possibly in the directory header.
     if (e.method == Method::Lhd) {
         std::size_t bar = path.find('|');

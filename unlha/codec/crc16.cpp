@@ -43,6 +43,12 @@ std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
         p += 8;
         n -= 8;
     }
+    if (n >= 4) {
+        c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+        c = kTables[3][c & 0xFF] ^ kTables[2][c >> 8] ^ kTables[1][p[2]] ^ kTables[0][p[3]];
+        p += 4;
+        n -= 4;
+    }
     while (n--) c = (c >> 8) ^ kTables[0][(c ^ *p++) & 0xFF];
     return static_cast<std::uint16_t>(c);
 }
