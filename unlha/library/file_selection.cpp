@@ -484,7 +484,8 @@ private:
 
     static CommandFailure unreadableDirectory(const std::string& dir)
     {
-        return CommandFailure(ResultCode::SourceUnreadable, "cannot read directory " + dir + ": " + std::strerror(errno));
+        const int error = errno;  // before the message's allocations
+        return CommandFailure(ResultCode::SourceUnreadable, "cannot read directory " + dir + ": " + std::strerror(error));
     }
 
     // Adds the entry to `out` when it is selected; returns the stored-name prefix of its
@@ -506,7 +507,8 @@ private:
         if (rc != 0) {
             if (named && (errno == ENOENT || errno == ENOTDIR))
                 return std::nullopt;
-            throw CommandFailure(ResultCode::SourceUnreadable, "cannot read " + host() + ": " + std::strerror(errno));
+            const int error = errno;
+            throw CommandFailure(ResultCode::SourceUnreadable, "cannot read " + host() + ": " + std::strerror(error));
         }
         if (skip_ && st.st_dev == skip_->device && st.st_ino == skip_->inode)
             return std::nullopt;
