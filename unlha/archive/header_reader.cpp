@@ -19,9 +19,10 @@ namespace {
 // and a few attributes but a hostile archive.
 constexpr std::size_t kMaxLevel1Extensions = 1 << 20;
 
-// Bytes read per refill: many small entries' headers at once, yet little wasted copying
-// where a large entry lies between two headers.
-constexpr std::size_t kRefillSize = 64 << 10;
+// Bytes read per refill: many small entries' headers at once. After a jump over more
+// than kFarJump unread bytes (a large entry's data) the next header most likely lies
+// alone, and a small refill wastes less copying.
+constexpr std::size_t kRefillSize = 64 << 10, kSmallRefillSize = 4 << 10, kFarJump = 4 << 10;
 
 std::uint32_t get16(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
@@ -388,7 +389,9 @@ HeaderSource::HeaderSource(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(
 
 const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
     // Refill from `at`: the next headers most likely follow within the buffer.
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kRefillSize), fileSize_ - at));
+    std::uint64_t end = bufAt_ + bufLen_;
+    std::size_t size = at > end && at - end > kFarJump ? kSmallRefillSize : kRefillSize;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, size), fileSize_ - at));
     if (want > bufCapacity_) {
         buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
         bufCapacity_ = want;
