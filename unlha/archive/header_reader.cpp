@@ -69,23 +69,18 @@ std::uint64_t zeroBytes(std::uint64_t w) {
     return ~(((w & kLow7) + kLow7) | w) & kHighBits;
 }
 
-// Appends s, 0xFF separators (and with dosSeparators backslashes) turned into '/', when it holds
-// nothing but ASCII and separators: each part then decodes to itself. Otherwise returns
-// false and leaves out as it was. Eight bytes at a time: this runs for every name.
-bool appendAsciiPath(std::string& out, std::string_view s, bool dosSeparators) {
-    std::size_t at = out.size();
-    out.resize(at + s.size());
-    char* d = out.data() + at;
+// Copies s to d (s.size() bytes), 0xFF separators (and with dosSeparators backslashes)
+// turned into '/', when it holds nothing but ASCII and separators: each part then
+// decodes to itself. Otherwise returns false. Eight bytes at a time: this runs for every
+// name.
+bool copyAsciiPath(char* d, std::string_view s, bool dosSeparators) {
     const char* p = s.data();
     std::size_t n = s.size();
     for (; n >= 8; n -= 8, p += 8, d += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         std::uint64_t seps = zeroBytes(~w);
-        if ((w & kHighBits) != seps) {
-            out.resize(at);
-            return false;
-        }
+        if ((w & kHighBits) != seps) return false;
         std::uint64_t slashes = seps | (dosSeparators ? zeroBytes(w ^ (kEachByte * '\\')) : 0);
         if (slashes) {
             std::uint64_t mask = (slashes >> 7) * 0xFF;
@@ -95,15 +90,19 @@ bool appendAsciiPath(std::string& out, std::string_view s, bool dosSeparators) {
     }
     for (; n > 0; --n, ++p, ++d) {
         auto c = static_cast<unsigned char>(*p);
-        if (c == 0xFF || (dosSeparators && c == '\\')) {
-            c = '/';
-        } else if (c >= 0x80) {
-            out.resize(at);
-            return false;
-        }
+        if (c == 0xFF || (dosSeparators && c == '\\')) c = '/';
+        else if (c >= 0x80) return false;
         *d = static_cast<char>(c);
     }
     return true;
+}
+
+bool appendAsciiPath(std::string& out, std::string_view s, bool dosSeparators) {
+    std::size_t at = out.size();
+    out.resize(at + s.size());
+    if (copyAsciiPath(out.data() + at, s, dosSeparators)) return true;
+    out.resize(at);
+    return false;
 }
 
 void slashesForBackslashes(std::string& s, std::size_t from) {
@@ -112,8 +111,8 @@ void slashesForBackslashes(std::string& s, std::size_t from) {
 
 class HeaderParser {
 public:
-    HeaderParser(HeaderSource& src, std::uint64_t offset, std::string& file, std::string& dir)
-        : src_(src), offset_(offset), fileSize_(src.fileSize()), file_(file), dir_(dir) {}
+    HeaderParser(HeaderSource& src, std::uint64_t offset, HeaderReader::Carry& carry)
+        : src_(src), offset_(offset), fileSize_(src.fileSize()), file_(carry.file), dir_(carry.dir), carry_(carry) {}
 
     bool parse(Entry& e);
 
@@ -144,6 +143,7 @@ private:
     HeaderSource& src_;
     std::uint64_t offset_, fileSize_;
     std::string &file_, &dir_;
+    HeaderReader::Carry& carry_;
     const std::uint8_t* h_ = nullptr;  // the header's first len_ bytes
     std::size_t len_ = 0;
 };
@@ -295,14 +295,18 @@ void HeaderParser::appendPath16(std::string& out, std::string_view s, bool dosSe
 bool HeaderParser::joinAsciiName(const RawHeader& raw, bool dosSeparators, std::string& path) const {
     if (raw.file16 || raw.dir16 || (raw.codePage && *raw.codePage != 65001)) return false;
     std::string_view file = text(raw.file), dir = text(raw.dir);
-    path.reserve(dir.size() + 1 + file.size());
-    if (!appendAsciiPath(path, dir, dosSeparators)) return false;
-    while (!path.empty() && path.back() == '/') path.pop_back();
-    if (file.empty()) return true;
-    if (!path.empty()) path += '/';
-    if (appendAsciiPath(path, file, dosSeparators)) return true;
-    path.clear();
-    return false;
+    path.resize(dir.size() + 1 + file.size());
+    char* d = path.data();
+    bool ascii = copyAsciiPath(d, dir, dosSeparators);
+    std::size_t len = dir.size();
+    while (len > 0 && d[len - 1] == '/') --len;
+    if (ascii && !file.empty()) {
+        if (len > 0) d[len++] = '/';
+        ascii = copyAsciiPath(d + len, file, dosSeparators);
+        len += file.size();
+    }
+    path.resize(ascii ? len : 0);
+    return ascii;
 }
 
 void HeaderParser::joinName(const RawHeader& raw, bool dosSeparators, std::string& path) const {
@@ -367,9 +371,12 @@ bool HeaderParser::parse(Entry& e) {
         if (crc != get16(h_ + at)) throw ArchiveError(ErrorKind::Crc, "header CRC error at offset " + std::to_string(offset_));
     }
     std::string_view id(reinterpret_cast<const char*>(h_) + 2, 5);
-    auto method = methodFromId(id);
-    if (!method) damaged("unsupported method " + std::string(id));
-    e.method = *method;
+    if (id != methodId(carry_.lastMethod)) {
+        auto method = methodFromId(id);
+        if (!method) damaged("unsupported method " + std::string(id));
+        carry_.lastMethod = *method;
+    }
+    e.method = carry_.lastMethod;
     if (raw.packed64) {
         e.packedSize = *raw.packed64;
         e.originalSize = *raw.original64;
@@ -403,7 +410,7 @@ const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
 }
 
 bool HeaderReader::read(std::uint64_t offset, Entry& e) {
-    return HeaderParser(src_, offset, file_, dir_).parse(e);
+    return HeaderParser(src_, offset, carry_).parse(e);
 }
 
 }  // namespace unlha

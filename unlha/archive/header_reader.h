@@ -41,9 +41,15 @@ public:
     // checksum or CRC mismatch.
     bool read(std::uint64_t offset, Entry& e);
 
+    // What one header's parse leaves for the next.
+    struct Carry {
+        std::string file, dir;               // decoded name parts, kept to reuse their storage
+        Method lastMethod = Method::Lh0;     // archives mostly hold one or two methods
+    };
+
 private:
     HeaderSource src_;
-    std::string file_, dir_;  // decoded name parts, kept to reuse their storage
+    Carry carry_;
 };
 
 }  // namespace unlha
