@@ -50,7 +50,8 @@ void writeArchive(const std::filesystem::path& out, const std::vector<WriteItem>
                   const WriteOptions& options);
 
 // The same, appended to the open file `fd` from its current offset (entries already
-// written there stay in front); flushes and fsyncs, and leaves fd open: the caller owns it.
+// written there stay in front); writes everything out but leaves fd open and unsynced:
+// the caller owns it and syncs it when it is complete.
 // options.spoolDir must be given (std::invalid_argument otherwise).
 void writeArchive(int fd, const std::vector<WriteItem>& items, const WriteOptions& options);
 

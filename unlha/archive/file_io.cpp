@@ -135,8 +135,11 @@ void OutputFile::patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes)
 
 void OutputFile::finish() {
     flush();
+    // A descriptor handed in is its owner's to sync, once, when all it holds is written:
+    // each fsync costs the disk a cache flush.
+    if (!owned_) return;
     if (::fsync(fd_) != 0) throwWriteError("cannot sync " + path_, errno);
-    if (owned_ && ::close(owned_.release()) != 0) throwWriteError("cannot close " + path_, errno);
+    if (::close(owned_.release()) != 0) throwWriteError("cannot close " + path_, errno);
 }
 
 void CrcWriter::write(const std::uint8_t* src, std::size_t n) {

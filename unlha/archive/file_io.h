@@ -67,8 +67,8 @@ public:
     std::uint64_t offset() const { return offset_; }
     // Overwrites already written bytes (a header whose CRC is known only after its data).
     void patch(std::uint64_t at, const std::vector<std::uint8_t>& bytes);
-    // Flushes, fsyncs and closes (a borrowed descriptor stays open); the file is complete
-    // only after this returned.
+    // Flushes; a file of its own it also fsyncs and closes, while a borrowed descriptor
+    // stays open and unsynced. The file is complete only after this returned.
     void finish();
 
 private:

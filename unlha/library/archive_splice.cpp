@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -33,26 +34,28 @@ private:
 // disk writes the first while the next are copied.
 constexpr std::uint64_t kWritebackPiece = 8 << 20;
 
-// Appends `length` bytes of `in` from `offset` to `out`.
-void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, const std::filesystem::path& inName,
-               const std::filesystem::path& outName)
+// Writes `length` bytes of `in` from `offset` to `out` at `at`, which it advances.
+void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, off_t& at,
+               const std::filesystem::path& inName, const std::filesystem::path& outName)
 {
     auto off = static_cast<off_t>(offset);
     while (length > 0) {
         const std::size_t chunk = static_cast<std::size_t>(std::min(length, kWritebackPiece));
-        ssize_t n = ::copy_file_range(in, &off, out, nullptr, chunk, 0);
+        const off_t pieceAt = at;
+        ssize_t n = ::copy_file_range(in, &off, out, &at, chunk, 0);
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
             static thread_local char buf[1 << 16];
             n = ::pread(in, buf, std::min(sizeof buf, chunk), off);
             if (n < 0)
                 readError(inName, errno);
             for (ssize_t done = 0; done < n;) {
-                const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+                const ssize_t w = ::pwrite(out, buf + done, static_cast<std::size_t>(n - done), at + done);
                 if (w < 0 && errno != EINTR)
                     throwWriteError("cannot write " + outName.string(), errno);
                 done += w > 0 ? w : 0;
             }
             off += n;
+            at += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0) {
@@ -63,7 +66,7 @@ void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, cons
             throw ArchiveError(ErrorKind::Damaged, inName.string() + " is shorter than its headers say");
         length -= static_cast<std::uint64_t>(n);
         // Only a hint, for the commit's fsync to wait for less; its failure changes nothing.
-        ::sync_file_range(out, ::lseek(out, 0, SEEK_CUR) - n, n, SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(out, pieceAt, n, SYNC_FILE_RANGE_WRITE);
     }
 }
 
@@ -82,20 +85,36 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
     return out;
 }
 
-std::future<void> appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
+std::uint64_t totalLength(const std::vector<ByteRange>& ranges)
+{
+    std::uint64_t n = 0;
+    for (const ByteRange& r : ranges)
+        n += r.length;
+    return n;
+}
+
+void copyRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
 {
     const std::filesystem::path outName = "the new archive";
-    auto src = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
-    if (src->get() < 0)
+    Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+    if (src.get() < 0)
         readError(oldArchive, errno);
+    off_t at = 0;
     for (const ByteRange& r : ranges)
-        copyRange(src->get(), r.offset, r.length, out, oldArchive, outName);
-    const auto drop = [src] { ::posix_fadvise(src->get(), 0, 0, POSIX_FADV_DONTNEED); };
+        copyRange(src.get(), r.offset, r.length, out, at, oldArchive, outName);
+}
+
+std::future<void> dropCachedPages(const std::filesystem::path& oldArchive)
+{
+    // Opened here, not on the thread: by then the name may be the new archive's.
+    auto fd = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd->get() < 0)
+        return {};
+    const auto drop = [fd] { ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_DONTNEED); };
     try {
         return std::async(std::launch::async, drop);
     } catch (const std::system_error&) {
-        drop();  // no thread to spare
-        return {};
+        return {};  // no thread to spare: the close after the rename does it
     }
 }
 

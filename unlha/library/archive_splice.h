@@ -1,9 +1,10 @@
 // Building an archive from the entries of an old one and freshly written entries.
 //
 // Kept entries are copied byte for byte, header and data as they are, in contiguous runs
-// of the old file (in-kernel copies where the file systems allow); the writer appends the
-// fresh entries and the end marker after them. An archive update thus costs a copy of the old bytes, not
-// a pass through every entry. LZH headers hold no offsets, so the runs stay valid.
+// of the old file (in-kernel copies where the file systems allow), to the front of the
+// new file; the writer puts the fresh entries and the end marker behind them. An archive
+// update thus costs a copy of the old bytes, not a pass through every entry. LZH headers
+// hold no offsets, so the runs stay valid.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +23,19 @@ struct ByteRange {
 // The ranges the entries occupy, adjacent ones merged, in the order given.
 std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
 
-// Appends the ranges of `oldArchive` to the open file `out` at its current offset,
-// starting their writeback as they are copied. Throws ArchiveError (NoSpace / ReadOnly /
+// The bytes the ranges hold together: where the entries after them start.
+std::uint64_t totalLength(const std::vector<ByteRange>& ranges);
+
+// Writes the ranges of `oldArchive` one after the other into `out` from its offset 0 on,
+// with explicit offsets (the file position is left to whoever writes behind them), and
+// starts their writeback as they are copied. Throws ArchiveError (NoSpace / ReadOnly /
 // Io, Damaged when the archive is shorter).
-//
-// Once copied, the old archive's cached pages are of no more use: it is about to be
-// replaced. The returned task drops them while the new archive is being finished;
-// otherwise the last close after the rename would, with the caller waiting (about 5 ms
-// for a 44 MB archive). Keep it until the archive is committed.
-std::future<void> appendRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
+void copyRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
+
+// Once its entries are copied, the old archive's cached pages are of no more use: it is
+// about to be replaced. The returned task drops them while the new archive is being
+// synced; otherwise the last close after the rename would, with the caller waiting
+// (about 5 ms for a 44 MB archive). Keep it until the archive is committed.
+std::future<void> dropCachedPages(const std::filesystem::path& oldArchive);
 
 }  // namespace unlha::library

@@ -1,6 +1,11 @@
 #include "unlha/library/command_context.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/dos_platform.h"
@@ -87,10 +92,24 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             report(name, std::min(state->base + done, total), total);
         };
     }
-    std::future<void> oldPagesDropped;
-    if (old)
-        oldPagesDropped = appendRanges(pending.fd(), old->path(), rangesOf(kept));
+    // The kept entries are copied to the front of the new file on a thread of their own
+    // while the fresh ones are compressed and written behind them.
+    const std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
+    std::future<void> copied;
+    if (!ranges.empty()) {
+        const auto copy = [&pending, &ranges, path = old->path()] { copyRanges(pending.fd(), path, ranges); };
+        try {
+            copied = std::async(std::launch::async, copy);
+        } catch (const std::system_error&) {
+            copied = std::async(std::launch::deferred, copy);  // no thread to spare: run by get() below
+        }
+    }
+    if (::lseek(pending.fd(), static_cast<off_t>(totalLength(ranges)), SEEK_SET) < 0)
+        throw CommandFailure(ResultCode::IoError, "cannot write the new archive: " + std::string(std::strerror(errno)));
     writeArchive(pending.fd(), fresh, options);
+    if (copied.valid())
+        copied.get();
+    const std::future<void> oldPagesDropped = old ? dropCachedPages(old->path()) : std::future<void>{};
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
     pending.commit();
