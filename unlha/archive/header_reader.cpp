@@ -397,8 +397,11 @@ HeaderSource::HeaderSource(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(
 const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
     // Refill from `at`: the next headers most likely follow within the buffer.
     std::uint64_t end = bufAt_ + bufLen_;
-    std::size_t size = at > end && at - end > kFarJump ? kSmallRefillSize : kRefillSize;
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, size), fileSize_ - at));
+    std::uint64_t size = at > end && at - end > kFarJump ? kSmallRefillSize : kRefillSize;
+    // A header outgrowing the buffer (a long chain of level-1 extensions, asked for one
+    // by one) gets twice what it asks for, so it is read a few times, not once per step.
+    if (n > size) size = 2 * static_cast<std::uint64_t>(n);
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize_ - at));
     if (want > bufCapacity_) {
         buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
         bufCapacity_ = want;

@@ -3,6 +3,8 @@
 // and level-1 extensions larger than the whole buffer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/archive_support.h"
 #include "support/crafted_archive.h"
 #include "unlha/archive/archive_reader.h"
@@ -18,6 +20,16 @@ struct Layout {
     std::size_t entries;
     Extensions extra;                    // carried by every header
 };
+
+// Bytes this process has read through read/pread so far.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
 
 std::string nameOf(std::size_t i) { return "d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".txt"; }
 
@@ -54,6 +66,23 @@ TEST(ArchiveHeaderBuffering, EveryHeaderIsFoundWhereverItLies) {
             EXPECT_NO_THROW(r.test(e)) << l.what << ": " << e.name;
         }
     }
+}
+
+// A level-1 header may chain extensions up to a megabyte long, far beyond one refill:
+// the header must still be read a bounded number of times, not once per extension.
+TEST(ArchiveHeaderBuffering, LongLevel1ExtensionChainIsNotReadAgainPerExtension) {
+    if (!std::ifstream("/proc/self/io")) GTEST_SKIP() << "no /proc/self/io to count the bytes read";
+    Extensions ext(3400, {0x3F, std::string(297, 'c')});
+    TempDir tmp;
+    const std::string archive = level01(1, "long.txt", "data", ext) + std::string(1, '\0');
+    writeFile(tmp / "a.lzh", archive);
+    const std::uint64_t before = bytesReadSoFar();
+    unlha::ArchiveReader r(tmp / "a.lzh");
+    const std::uint64_t read = bytesReadSoFar() - before;
+    ASSERT_EQ(r.entries().size(), 1u);
+    EXPECT_EQ(r.entries()[0].name, "long.txt");
+    EXPECT_EQ(r.entries()[0].packedSize, 4u);
+    EXPECT_LE(read, 4 * archive.size());
 }
 
 }  // namespace
