@@ -67,9 +67,9 @@ std::string dosForm(std::string_view stored)
     return s;
 }
 
-// The names of a directory (without "." and ".."), sorted ignoring case, names differing
-// only in case by their bytes. Each name is kept NUL-terminated in one buffer and folded
-// once, not in every comparison.
+// The names of a directory (without "." and ".."), each once, sorted ignoring case, names
+// differing only in case by their bytes. Each name is kept NUL-terminated in one buffer
+// and folded once, not in every comparison.
 class Listing {
 public:
     // Room for the names of `bytes` of directory records (which are longer than their names).
@@ -94,6 +94,11 @@ public:
             const int byFolded = view(folded_, a).compare(view(folded_, b));
             return byFolded != 0 ? byFolded < 0 : view(text_, a) < view(text_, b);
         });
+        // A directory changed while it was read may give a name twice (one made again
+        // after the reading had passed it).
+        names_.erase(std::unique(names_.begin(), names_.end(),
+                                 [this](const Name& a, const Name& b) { return view(text_, a) == view(text_, b); }),
+                     names_.end());
     }
 
     std::size_t size() const { return names_.size(); }

@@ -1,14 +1,18 @@
 // selectFiles called directly: the order of a tree large enough to be shared among the
 // walk's threads, names selected twice (across patterns, and without -x), and the
-// errors of directories that cannot be read, with what was emitted before them.
+// errors of directories that cannot be read, with what was emitted before them, and a
+// directory whose reading gives a name twice.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstring>
 
 #include "support/unlha_harness.h"
 #include "unlha/library/command_failure.h"
@@ -92,6 +96,57 @@ public:
 private:
     bool wasRoot_;
 };
+
+// A directory that changes while it is read may hand out a name twice (a name made
+// again after the reading passed it, on file systems that put new names last). That
+// cannot be timed from outside, so the walk's getdents64 is stood in for here: while a
+// RepeatedRecords lives, each directory's first entry comes once more after its end.
+std::atomic<bool> repeatRecords{false};
+
+class RepeatedRecords {
+public:
+    RepeatedRecords() { repeatRecords = true; }
+    ~RepeatedRecords() { repeatRecords = false; }
+};
+
+}  // namespace
+
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept
+{
+    struct Reading {
+        int fd = -1;
+        std::vector<char> record;
+    };
+    thread_local Reading reading;
+    const auto got = static_cast<ssize_t>(::syscall(SYS_getdents64, fd, buffer, length));
+    if (!repeatRecords || got < 0)
+        return got;
+    if (got == 0) {
+        if (reading.fd != fd || reading.record.empty()) {
+            reading.fd = -1;
+            return 0;
+        }
+        std::memcpy(buffer, reading.record.data(), reading.record.size());
+        const auto size = static_cast<ssize_t>(reading.record.size());
+        reading.record.clear();
+        return size;
+    }
+    if (reading.fd == -1) {
+        reading.fd = fd;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(static_cast<char*>(buffer) + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                const char* start = reinterpret_cast<const char*>(e);
+                reading.record.assign(start, start + e->d_reclen);
+                break;
+            }
+        }
+    }
+    return got;
+}
+
+namespace {
 
 class FileSelection : public ::testing::Test {
 protected:
@@ -250,4 +305,18 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
         EXPECT_TRUE(selectFiles({"NOPE\\*.*"}, switches(true, true), std::nullopt).empty());
     }
     ::chmod((data / "LOCKED").c_str(), 0755);
+}
+
+
+TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
+{
+    for (const char* n : {"b.txt", "a.txt", "C.TXT"})
+        writeFile(data / "SUB" / n, n);
+    for (int i = 0; i < 300; ++i)
+        writeFile(data / "BIG" / ("f" + std::to_string(i)), "f");  // visited in parts
+    writeFile(data / "top.txt", "t");
+    std::vector<std::string> expected;
+    expectedWalk(data, "", expected);
+    RepeatedRecords repeat;
+    EXPECT_EQ(namesOf(selectFiles({"*.*"}, switches(true, true), std::nullopt)), expected);
 }
