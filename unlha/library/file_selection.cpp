@@ -155,6 +155,7 @@ public:
     Selector(const Switches& sw, const std::optional<FileIdentity>& skip, bool mayRepeat)
         : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1)
     {
+        workers_.reserve(static_cast<std::size_t>(maxWorkers_));  // a started thread is always kept
         for (const std::string& x : sw_.excludes)
             excludesByPath_ = excludesByPath_ || x.find('\\') != std::string::npos;
     }
@@ -381,10 +382,12 @@ private:
         // Started outside the lock: a thread start takes long enough to hold up the others.
         std::vector<std::thread> started;
         try {
+            started.reserve(static_cast<std::size_t>(start));
             for (; start > 0; --start)
                 started.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads than wished for: the ones there walk on.
+        } catch (const std::exception&) {
+            // No thread (system_error) or no memory for its state (bad_alloc): fewer
+            // threads than wished for, and the ones there walk on.
         }
         std::lock_guard lock(mutex_);
         if (start > 0)

@@ -1,7 +1,7 @@
 // selectFiles called directly: the order of a tree large enough to be shared among the
 // walk's threads, names selected twice (across patterns, and without -x), and the
-// errors of directories that cannot be read, with what was emitted before them, and a
-// directory whose reading gives a name twice.
+// errors of directories that cannot be read, with what was emitted before them, a
+// directory whose reading gives a name twice, and memory running out mid-walk.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "support/unlha_harness.h"
 #include "unlha/library/command_failure.h"
@@ -145,6 +147,22 @@ extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept
     }
     return got;
 }
+
+// One allocation on this thread fails while armed: the one the countdown reaches.
+thread_local long allocationsBeforeFailure = -1;
+
+void* operator new(std::size_t size)
+{
+    if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+// Out of line: inlined, g++ takes free() here for a mismatch with the new above.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -319,4 +337,36 @@ TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
     expectedWalk(data, "", expected);
     RepeatedRecords repeat;
     EXPECT_EQ(namesOf(selectFiles({"*.*"}, switches(true, true), std::nullopt)), expected);
+}
+
+TEST_F(FileSelection, AnAllocationFailingAnywhereInTheWalkIsThrownNotFatal)
+{
+    // Wide enough that the calling thread starts the other threads, whose start needs
+    // memory of its own besides the stack.
+    for (int i = 0; i < 24; ++i)
+        writeFile(data / ("d" + std::to_string(i)) / "f", "f");
+    std::vector<std::string> expected;
+    expectedWalk(data, "", expected);
+    int failures = 0;
+    for (long at = 0;; ++at) {
+        std::vector<SelectedFile> files;
+        bool failed = false;
+        allocationsBeforeFailure = at;
+        try {
+            files = selectFiles({"*.*"}, switches(true, true), std::nullopt);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        } catch (const CommandFailure&) {
+            failed = true;
+        }
+        const bool reached = allocationsBeforeFailure < 0;
+        allocationsBeforeFailure = -1;
+        failures += failed;
+        if (!failed) {
+            ASSERT_EQ(namesOf(files), expected) << "allocation " << at << " failing";
+        }
+        if (!reached)
+            break;
+    }
+    EXPECT_GT(failures, 0);
 }
