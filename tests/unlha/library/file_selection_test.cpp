@@ -325,7 +325,6 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
     ::chmod((data / "LOCKED").c_str(), 0755);
 }
 
-
 TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
 {
     for (const char* n : {"b.txt", "a.txt", "C.TXT"})
@@ -339,7 +338,7 @@ TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
     EXPECT_EQ(namesOf(selectFiles({"*.*"}, switches(true, true), std::nullopt)), expected);
 }
 
-TEST_F(FileSelection, AnAllocationFailingAnywhereInTheWalkIsThrownNotFatal)
+TEST_F(FileSelection, AnAllocationFailingOnTheCallingThreadIsThrownNotFatal)
 {
     // Wide enough that the calling thread starts the other threads, whose start needs
     // memory of its own besides the stack.
