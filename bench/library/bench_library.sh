@@ -38,11 +38,16 @@ fi
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 smaller() { awk "BEGIN { exit !($1 < $2) }"; }
-# seconds one command takes in the corpus directory
+# seconds one command takes in the corpus directory; its output is kept in $WORK/out.
+# A command that fails gives no figure: the run stops.
 timed() {
     t0=$(now)
     # shellcheck disable=SC2086
-    (cd "$CORPUS" && $PIN "$@") >/dev/null 2>&1
+    if ! (cd "$CORPUS" && $PIN "$@") >"$WORK/out" 2>&1; then
+        echo "failed: $*" >&2
+        cat "$WORK/out" >&2
+        exit 1
+    fi
     t1=$(now)
     calc "$t1 - $t0"
 }
@@ -71,9 +76,11 @@ printf 'unlha a -xr:                        %.2f s  (%.3f x the engine)\n' "$lib
 echo "archive: $(stat -c %s "$WORK/full.lzh") bytes"
 
 # One file changed: a file of median size, then the largest file (the worst case, which
-# must be recompressed on one core), each given new content and a newer time.
+# must be recompressed on one core), each given new content and a time newer than the
+# archived one (whatever the corpus's own times are), and each run must replace it.
 update() {
     victim=$1
+    archived=$(stat -c %Y "$victim")
     b=""
     i=0
     while [ $i -lt "$RUNS" ]; do
@@ -81,12 +88,19 @@ update() {
         # The copy's own writeback is not the update's cost: let it reach the disk first.
         sync "$WORK/update.lzh"
         echo "changed $i" >>"$victim"
-        touch -d "@$(($(date +%s) + 10 + i))" "$victim"
+        touch -d "@$((archived + 10 + i))" "$victim"
         # shellcheck disable=SC2086
         t=$(timed "$BUILD/bin/unlha" u -xr $JT "$WORK/update.lzh" '*.*')
+        if ! grep -q " 1 replaced" "$WORK/out"; then
+            echo "the update did not replace exactly the changed file:" >&2
+            cat "$WORK/out" >&2
+            exit 1
+        fi
         if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
         i=$((i + 1))
     done
+    # Its archived time back, so that the next case changes one file only.
+    touch -d "@$archived" "$victim"
     printf 'unlha u -xr, one file changed:      %.2f s  (%.3f of the full run; %s, %s bytes)\n' \
         "$b" "$(calc "$b / $library")" "${victim#"$CORPUS"/}" "$(stat -c %s "$victim")"
     "$BUILD/bin/unlha" t "$WORK/update.lzh" >/dev/null
