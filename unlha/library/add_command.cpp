@@ -12,8 +12,8 @@
 
 #include <exception>
 #include <future>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "unlha/archive/item_queue.h"

@@ -30,6 +30,18 @@ private:
     throw ArchiveError(ErrorKind::Io, "cannot read " + p.string() + ": " + std::strerror(e), e);
 }
 
+// Runs `task` on a thread of its own; where no thread can be started, in the future's
+// get(), if that is ever called.
+template <class Task>
+std::future<void> onOwnThread(Task task)
+{
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, task);
+    }
+}
+
 // Copied bytes are sent on their way to the disk in pieces of this size, so that the
 // disk writes the first while the next are copied.
 constexpr std::uint64_t kWritebackPiece = 8 << 20;
@@ -93,15 +105,17 @@ std::uint64_t totalLength(const std::vector<ByteRange>& ranges)
     return n;
 }
 
-void copyRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges)
+std::future<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges)
 {
-    const std::filesystem::path outName = "the new archive";
-    Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
-    if (src.get() < 0)
-        readError(oldArchive, errno);
-    off_t at = 0;
-    for (const ByteRange& r : ranges)
-        copyRange(src.get(), r.offset, r.length, out, at, oldArchive, outName);
+    return onOwnThread([out, oldArchive, ranges = std::move(ranges)] {
+        const std::filesystem::path outName = "the new archive";
+        Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
+        if (src.get() < 0)
+            readError(oldArchive, errno);
+        off_t at = 0;
+        for (const ByteRange& r : ranges)
+            copyRange(src.get(), r.offset, r.length, out, at, oldArchive, outName);
+    });
 }
 
 std::future<void> dropCachedPages(const std::filesystem::path& oldArchive)
@@ -110,12 +124,8 @@ std::future<void> dropCachedPages(const std::filesystem::path& oldArchive)
     auto fd = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd->get() < 0)
         return {};
-    const auto drop = [fd] { ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_DONTNEED); };
-    try {
-        return std::async(std::launch::async, drop);
-    } catch (const std::system_error&) {
-        return {};  // no thread to spare: the close after the rename does it
-    }
+    // Where no thread can be started it is never run: the close after the rename does it.
+    return onOwnThread([fd] { ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_DONTNEED); });
 }
 
 }  // namespace unlha::library

@@ -27,10 +27,12 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
 std::uint64_t totalLength(const std::vector<ByteRange>& ranges);
 
 // Writes the ranges of `oldArchive` one after the other into `out` from its offset 0 on,
-// with explicit offsets (the file position is left to whoever writes behind them), and
-// starts their writeback as they are copied. Throws ArchiveError (NoSpace / ReadOnly /
-// Io, Damaged when the archive is shorter).
-void copyRanges(int out, const std::filesystem::path& oldArchive, const std::vector<ByteRange>& ranges);
+// on a thread of its own, so that the caller can write the fresh entries behind them
+// meanwhile (the copy uses explicit offsets and leaves the file position alone); their
+// writeback starts as they are copied. get() waits for the copy and throws what it met:
+// ArchiveError (NoSpace / ReadOnly / Io, Damaged when the archive is shorter). `out`
+// must stay open until then.
+std::future<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges);
 
 // Once its entries are copied, the old archive's cached pages are of no more use: it is
 // about to be replaced. The returned task drops them while the new archive is being

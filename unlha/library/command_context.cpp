@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <system_error>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -92,19 +91,14 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
             report(name, std::min(state->base + done, total), total);
         };
     }
-    // The kept entries are copied to the front of the new file on a thread of their own
-    // while the fresh ones are compressed and written behind them.
-    const std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
+    // The kept entries are copied to the front of the new file while the fresh ones are
+    // compressed and written behind them.
+    std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
+    const std::uint64_t keptBytes = totalLength(ranges);
     std::future<void> copied;
-    if (!ranges.empty()) {
-        const auto copy = [&pending, &ranges, path = old->path()] { copyRanges(pending.fd(), path, ranges); };
-        try {
-            copied = std::async(std::launch::async, copy);
-        } catch (const std::system_error&) {
-            copied = std::async(std::launch::deferred, copy);  // no thread to spare: run by get() below
-        }
-    }
-    if (::lseek(pending.fd(), static_cast<off_t>(totalLength(ranges)), SEEK_SET) < 0)
+    if (!ranges.empty())
+        copied = copyRanges(pending.fd(), old->path(), std::move(ranges));
+    if (::lseek(pending.fd(), static_cast<off_t>(keptBytes), SEEK_SET) < 0)
         throw CommandFailure(ResultCode::IoError, "cannot write the new archive: " + std::string(std::strerror(errno)));
     writeArchive(pending.fd(), fresh, options);
     if (copied.valid())
