@@ -1,6 +1,7 @@
 #include "unlha/codec/crc16.h"
 
 #include <array>
+#include <utility>
 
 namespace unlha {
 namespace {
@@ -23,32 +24,30 @@ constexpr Table makeTables() {
 
 constexpr Table kTables = makeTables();
 
+// The CRC after the N = 2 + sizeof...(K) bytes at p: the CRC's two bytes are folded into
+// the first two, each byte then looked up in the table for the bytes that follow it.
+template <std::size_t... K>
+std::uint32_t step(std::uint32_t c, const std::uint8_t* p, std::index_sequence<K...>) {
+    constexpr std::size_t n = sizeof...(K) + 2;
+    c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+    return kTables[n - 1][c & 0xFF] ^ kTables[n - 2][c >> 8] ^ (kTables[n - 3 - K][p[K + 2]] ^ ...);
+}
+
+// One step over the next N bytes, of which there must be N.
+template <std::size_t N>
+void advance(std::uint32_t& c, const std::uint8_t*& p, std::size_t& n) {
+    c = step(c, p, std::make_index_sequence<N - 2>{});
+    p += N;
+    n -= N;
+}
+
 }  // namespace
 
 std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
     std::uint32_t c = crc;
-    while (n >= 16) {
-        c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-        c = kTables[15][c & 0xFF] ^ kTables[14][c >> 8] ^ kTables[13][p[2]] ^ kTables[12][p[3]] ^ kTables[11][p[4]] ^
-            kTables[10][p[5]] ^ kTables[9][p[6]] ^ kTables[8][p[7]] ^ kTables[7][p[8]] ^ kTables[6][p[9]] ^
-            kTables[5][p[10]] ^ kTables[4][p[11]] ^ kTables[3][p[12]] ^ kTables[2][p[13]] ^ kTables[1][p[14]] ^
-            kTables[0][p[15]];
-        p += 16;
-        n -= 16;
-    }
-    if (n >= 8) {
-        c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-        c = kTables[7][c & 0xFF] ^ kTables[6][c >> 8] ^ kTables[5][p[2]] ^ kTables[4][p[3]] ^ kTables[3][p[4]] ^
-            kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
-        p += 8;
-        n -= 8;
-    }
-    if (n >= 4) {
-        c ^= static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-        c = kTables[3][c & 0xFF] ^ kTables[2][c >> 8] ^ kTables[1][p[2]] ^ kTables[0][p[3]];
-        p += 4;
-        n -= 4;
-    }
+    while (n >= 16) advance<16>(c, p, n);
+    if (n >= 8) advance<8>(c, p, n);
+    if (n >= 4) advance<4>(c, p, n);
     while (n--) c = (c >> 8) ^ kTables[0][(c ^ *p++) & 0xFF];
     return static_cast<std::uint16_t>(c);
 }
