@@ -111,9 +111,7 @@ std::string iniSet(std::string_view text, std::string_view section, std::string_
         if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
     } else {
         if (!lines.empty() && !trimSpaces(lines.back()).empty()) lines.emplace_back();
-        std::string header = "[";  // appended, not "[" + ...: g++ 12 warns falsely (-Wrestrict) on that
-        header.append(section).append("]");
-        lines.push_back(std::move(header));
+        lines.push_back("[" + std::string(section) + "]");
         lines.push_back(entry);
     }
 
