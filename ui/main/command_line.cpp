@@ -7,6 +7,17 @@ bool CommandLine_IsRemoval(const QStringList& arguments) {
     return arguments.join(u' ').toUpper() == QStringLiteral("/U");
 }
 
+QString CommandLine_UnknownOption(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.size() < 2 || !argument.startsWith(u'-'))
+            continue;
+        const QStringList piece = CommandLine_Pieces({argument});
+        if (piece[0].isEmpty() || (!Dir_Exists(piece[0]) && !File_Exists(piece[0])))
+            return argument;
+    }
+    return QString();
+}
+
 QStringList CommandLine_Pieces(const QStringList& arguments) {
     QStringList pieces;
     pieces.reserve(arguments.size());
