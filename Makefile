@@ -1,6 +1,6 @@
 # The commands of the README: `make run` starts the program, `make test` builds and runs every test,
 # `make install` and `make package` install it or build its Debian package.
-# Both install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
+# All of them install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
