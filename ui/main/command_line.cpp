@@ -11,8 +11,10 @@ QString CommandLine_UnknownOption(const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (argument.size() < 2 || !argument.startsWith(u'-'))
             continue;
-        const QStringList piece = CommandLine_Pieces({argument});
-        if (piece[0].isEmpty() || (!Dir_Exists(piece[0]) && !File_Exists(piece[0])))
+        // Looked up without making anything current: the parse that follows resolves
+        // each piece against the directory the piece before it made current.
+        const std::string piece = CommandLine_Pieces({argument})[0].toStdString();
+        if (piece.empty() || (!dos::isDirectory(piece) && !dos::isReadableFile(piece)))
             return argument;
     }
     return QString();
