@@ -16,8 +16,8 @@ struct Result {
     QString out, err;
 };
 
-// build/bin/velmora with the arguments, its platform directory config (an empty
-// directory); without a display and without Qt's platform unless one is given.
+// build/bin/velmora with the arguments and XDG_CONFIG_HOME=config, without a display
+// and without Qt's platform unless one is given.
 Result runVelmora(const QStringList& arguments, const QString& config, const QString& platform = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -45,9 +45,10 @@ Result runVelmora(const QStringList& arguments, const QString& config, const QSt
 
 class VelmoraProgram : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(config())); }
     QString config() const { return QDir(tmp.path()).filePath(QStringLiteral("config")); }
-    // Nothing may appear in the platform directory (it is not even created).
-    bool configUntouched() const { return !QDir(config()).exists(); }
+    // Nothing may appear in the configuration directory, not even the platform directory.
+    bool configUntouched() const { return QDir(config()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
 
     QTemporaryDir tmp;
 };
