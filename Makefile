@@ -1,17 +1,19 @@
 # The commands of the README: `make run` starts the program, `make test` builds and runs every test,
 # `make install` and `make package` install it or build its Debian package.
+# `make format` formats the tracked C++ files with .clang-format; `make format-check` lists
+# the files it would change (not part of `make test` yet).
 # All of them install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev libgtest-dev googletest \
          lhasa liblhasa-dev libarchive-tools 7zip jlha-utils \
-         clang libclang-rt-14-dev xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic \
+         clang libclang-rt-14-dev clang-format xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic \
          groff-base desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run install package
+.PHONY: deps configure build test run install package format format-check
 
 deps:
 	@missing=$$(for p in $(DEBS); do \
@@ -40,3 +42,14 @@ install: build
 # The Debian package velmora_<version>-1_<arch>.deb in $(BUILD), for `apt-get install ./...`.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+CXX_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(CXX_FILES)
+
+# Each file clang-format would change, with the number of its lines that would change.
+format-check: deps
+	@status=0; for f in $(CXX_FILES); do \
+	    n=$$(clang-format "$$f" | diff "$$f" - | grep -c '^<'); \
+	    if [ "$$n" -gt 0 ]; then echo "$$f: $$n lines"; status=1; fi; done; exit $$status

@@ -97,7 +97,7 @@ TEST_P(SourceListingChange, StopsTheConfigureAndIsNamed) {
     std::string log;
     EXPECT_NE(copy.configure(log), 0) << log;
     for (const std::string& name : GetParam().named)
-        EXPECT_NE(log.find(name), std::string::npos) << name << " not named in:\n" << log;
+        EXPECT_NE(log.find(name), std::string::npos) << name + " not named in:\n" + log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SourceListingChange, ::testing::ValuesIn(kChanges),
