@@ -7,8 +7,9 @@
 # at test time.
 function(velmora_add_tests)
   cmake_parse_arguments(T "" "" "TESTS;SUPPORT;LIBS;DEPENDS;DEFINITIONS;ENV" ${ARGN})
-  if(NOT T_TESTS)
-    message(FATAL_ERROR "velmora_add_tests in ${CMAKE_CURRENT_SOURCE_DIR} names no TESTS")
+  if(T_UNPARSED_ARGUMENTS OR NOT T_TESTS)
+    message(FATAL_ERROR "velmora_add_tests in ${CMAKE_CURRENT_SOURCE_DIR}: name the test files "
+                        "with TESTS (it takes no DIR; see CODING.md): ${ARGN}")
   endif()
   foreach(src IN LISTS T_TESTS)
     cmake_path(GET src STEM name)
