@@ -9,6 +9,20 @@
 namespace unlha {
 namespace {
 
+// The -lz5- ring before the first byte, which streams may copy from: each byte value
+// thirteen times, the values rising, then falling, 128 zeros, spaces, and zeros where
+// the output starts.
+void fillLz5Ring(std::uint8_t* ring, std::uint32_t start) {
+    std::uint8_t* p = ring;
+    for (int v = 0; v < 256; ++v, p += 13) std::memset(p, v, 13);
+    for (int v = 0; v < 256; ++v) *p++ = static_cast<std::uint8_t>(v);
+    for (int v = 255; v >= 0; --v) *p++ = static_cast<std::uint8_t>(v);
+    std::memset(p, 0, 128);
+    p += 128;
+    std::memset(p, ' ', static_cast<std::size_t>(ring + start - p));
+    std::memset(ring + start, 0, 4096 - start);
+}
+
 void checkLength(std::uint32_t length, std::uint64_t produced, std::uint64_t originalSize) {
     if (length > originalSize - produced) throw FormatError("data longer than its declared size");
 }
@@ -20,7 +34,7 @@ void lzsDecode(std::uint64_t packedSize, std::uint64_t originalSize, ByteReader&
     constexpr std::uint32_t kMaxMatch = 17;
     BitReader bits(in, packedSize);
     RingWindow ring(kRing, kRing - kMaxMatch, out);
-    std::memset(ring.data(), ' ', kRing);
+    std::memset(ring.data(), ' ', kRing);  // what streams find before the first byte
     for (std::uint64_t produced = 0; produced < originalSize;) {
         bits.refill();
         if (bits.peek(1)) {
@@ -46,7 +60,7 @@ void lz5Decode(std::uint64_t packedSize, std::uint64_t originalSize, ByteReader&
     constexpr std::uint32_t kMaxMatch = 18;
     BitReader bits(in, packedSize);
     RingWindow ring(kRing, kRing - kMaxMatch, out);
-    std::memset(ring.data(), ' ', kRing);
+    fillLz5Ring(ring.data(), kRing - kMaxMatch);
     std::uint32_t flags = 0;  // the flag byte's remaining bits over a marker bit
     for (std::uint64_t produced = 0; produced < originalSize;) {
         bits.refill();
