@@ -1,5 +1,5 @@
 # Every source file is named in a CMakeLists.txt, and a named file that is missing stops
-# the configure. These two functions close the remaining gaps: files compiled outside a
+# the configure. These functions close the remaining gaps: files compiled outside a
 # target (the clang-built fuzzers), and files that nobody names at all.
 
 # velmora_listed_files(<files...>)
@@ -42,8 +42,9 @@ endfunction()
 # velmora_check_all_listed(<folders...>)
 # Called once at the end of the top-level CMakeLists.txt: a C++ file or Qt resource in
 # one of the folders that no target (and no velmora_listed_files call) names, or a named
-# file that is not there, stops the configure with the list of such files. The glob re-runs at build time, so a file added
-# later fails the next build until it is named where it belongs.
+# file that is not there, stops the configure with the list of such files. The glob
+# re-runs at build time, so a file added later fails the next build until it is named
+# where it belongs.
 function(velmora_check_all_listed)
   set(patterns)
   foreach(folder IN LISTS ARGN)
