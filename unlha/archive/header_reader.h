@@ -1,4 +1,4 @@
-// Parses an archive's LZH headers (level 0, 1 or 2) into Entries, one after another.
+// Parses an archive's LZH headers (level 0, 1, 2 or 3) into Entries, one after another.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,11 @@ public:
     struct Carry {
         std::string file, dir;               // decoded name parts, kept to reuse their storage
         Method lastMethod = Method::Lh0;     // archives mostly hold one or two methods
+        bool checked = false;                // the last header had a checksum or CRC (and it matched)
     };
+
+    // Whether the header last read carried a checksum or CRC, which matched.
+    bool lastChecked() const { return carry_.checked; }
 
 private:
     HeaderSource src_;
