@@ -133,8 +133,9 @@ private:
         len_ = n;
     }
     std::string_view text(Span s) const { return {reinterpret_cast<const char*>(h_) + s.at, s.len}; }
-    // An extension of `size` bytes at pos, ending in a next-size field of sizeField bytes.
-    void parseExtension(std::size_t pos, std::size_t size, std::size_t sizeField, RawHeader& raw, Entry& e) const;
+    // An extension of `size` bytes at pos, ending in a next-size field of SizeField bytes.
+    template <std::size_t SizeField>
+    void parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const;
     // The part of a name before a NUL; what follows is the comment Amiga archivers put there.
     Span nameBeforeNul(Span name, Entry& e) const;
     void parseLevel01(Entry& e, RawHeader& raw);
@@ -167,9 +168,10 @@ Span HeaderParser::nameBeforeNul(Span name, Entry& e) const {
     return {name.at, len};
 }
 
-void HeaderParser::parseExtension(std::size_t pos, std::size_t size, std::size_t sizeField, RawHeader& raw, Entry& e) const {
+template <std::size_t SizeField>
+void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const {
     const std::uint8_t* x = h_ + pos;
-    std::size_t len = size - 1 - sizeField;
+    std::size_t len = size - 1 - SizeField;
     // Headers are at most kMaxLevel1Extensions (or kMaxLevel3Header) and a base header long.
     Span span{static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(len)};
     switch (x[0]) {
@@ -246,7 +248,7 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
         if (extTotal > skip || extTotal > kMaxLevel1Extensions) damaged("extended headers larger than the entry");
         std::size_t pos = len_;
         need(pos + nextSize);
-        parseExtension(pos, nextSize, 2, raw, e);
+        parseExtension<2>(pos, nextSize, raw, e);
         nextSize = get16(h_ + pos + nextSize - 2);
     }
     e.packedSize = skip - extTotal;
@@ -274,7 +276,7 @@ void HeaderParser::parseLevel2(Entry& e, RawHeader& raw) {
             total += 2;
             need(total);
         }
-        parseExtension(pos, nextSize, 2, raw, e);
+        parseExtension<2>(pos, nextSize, raw, e);
         pos += nextSize;
         nextSize = get16(h_ + pos - 2);
     }
@@ -300,7 +302,7 @@ void HeaderParser::parseLevel3(Entry& e, RawHeader& raw) {
     while (nextSize != 0) {
         if (nextSize < 5) damaged("extended header smaller than its fields");
         if (nextSize > total - pos) damaged("extended header beyond the header size");
-        parseExtension(pos, nextSize, 4, raw, e);
+        parseExtension<4>(pos, nextSize, raw, e);
         pos += nextSize;
         nextSize = get32(h_ + pos - 4);
     }

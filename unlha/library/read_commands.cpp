@@ -130,13 +130,17 @@ CommandResult runList(const CommandContext& ctx)
                       static_cast<unsigned long long>(e->originalSize), static_cast<unsigned long long>(e->packedSize),
                       ratio, e->methodName().data(), localTime(e->mtime).c_str());
         text += line;
-        text += e->name.empty() ? "." : e->name;
+        if (e->name.empty())
+            text += '.';
+        else
+            text += e->name;
         if (e->isDirectory && !e->name.ends_with('/'))
             text += '/';
         if (e->isSymlink)
             text += " -> " + e->linkTarget;
-        if (const std::string comment = shownComment(e->comment); !comment.empty())
-            text += "  [" + comment + "]";
+        if (!e->comment.empty())
+            if (const std::string comment = shownComment(e->comment); !comment.empty())
+                text += "  [" + comment + "]";
         text += '\n';
         original += e->originalSize;
         packed += e->packedSize;
