@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <unordered_set>
 
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
@@ -50,7 +51,7 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
                                   .read(head, sizeof head);
         // An empty file, the end marker alone, or a header at the start: an archive as it
         // stands. Anything else is one only when a self-extracting program carries it.
-        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) readEntries(headers, 0);
+        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) readEntries(headers, 0, nullptr);
         else findArchiveInProgram(headers);
     } catch (...) {
         ::close(fd_);
@@ -60,10 +61,13 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
 
 ArchiveReader::~ArchiveReader() { ::close(fd_); }
 
-void ArchiveReader::readEntries(HeaderReader& headers, std::uint64_t offset) {
+void ArchiveReader::readEntries(HeaderReader& headers, std::uint64_t offset,
+                                const std::unordered_set<std::uint64_t>* deadEnds) {
     start_ = offset;
     // Each entry starts after the previous one's header and data, so offsets only grow.
     for (;;) {
+        if (deadEnds && deadEnds->contains(offset))
+            throw ArchiveError(ErrorKind::Damaged, "headers from offset " + std::to_string(start_) + " run into damage");
         Entry& e = entries_.emplace_back();
         if (!headers.read(offset, e)) {
             entries_.pop_back();
@@ -79,15 +83,19 @@ void ArchiveReader::findArchiveInProgram(HeaderReader& headers) {
     std::vector<std::uint8_t> window(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize_, kStubSearch + 21)));
     RangeReader(fd_, 0, window.size(), path_.string()).read(window.data(), window.size());
     std::exception_ptr firstFailure;
+    // The headers of starts that failed: a later start reaching one of them fails the same
+    // way, so each header is read once however many starts lead to it.
+    std::unordered_set<std::uint64_t> deadEnds;
     for (std::size_t at = 1; at < kStubSearch && at + 22 <= window.size(); ++at) {
-        if (!mayBeHeader(window.data() + at)) continue;
+        if (!mayBeHeader(window.data() + at) || deadEnds.contains(at)) continue;
         try {
             Entry first;
             if (!headers.read(at, first) || !headers.lastChecked() || !first.methodSupported()) continue;
-            readEntries(headers, at);
+            readEntries(headers, at, &deadEnds);
             return;
         } catch (const ArchiveError&) {
             if (!entries_.empty() && !firstFailure) firstFailure = std::current_exception();
+            for (const Entry& e : entries_) deadEnds.insert(e.headerOffset);
             entries_.clear();
         }
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "unlha/archive/entry.h"
@@ -39,7 +40,8 @@ public:
     void copyPacked(const Entry& e, ByteWriter& out) const;
 
 private:
-    void readEntries(HeaderReader& headers, std::uint64_t offset);
+    // Reads the headers from offset on; throws on reaching one of deadEnds (when given).
+    void readEntries(HeaderReader& headers, std::uint64_t offset, const std::unordered_set<std::uint64_t>* deadEnds);
     void findArchiveInProgram(HeaderReader& headers);
 
     std::filesystem::path path_;

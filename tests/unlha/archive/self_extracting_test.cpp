@@ -85,12 +85,17 @@ TEST_F(SelfExtracting, TheArchiveAfterAProgramStubIsRead) {
     beyond[1] = static_cast<char>(sum);
     // A header that checks out, followed by bytes that are no header.
     const std::string falseStart = level01(0, "Y", "y") + "\x05garbage";
+    // A long run of headers that ends in damage: every one of them is a start to try.
+    std::string longFalseStart;
+    for (int i = 0; i < 1500; ++i) longFalseStart += level01(0, "F" + std::to_string(i), "f");
+    longFalseStart += "\x05garbage";
     const std::vector<Stub> stubs = {
         {"MS-DOS .COM", dosCom()},
         {"MS-DOS .EXE", dosExe()},
         {"Amiga .run", amigaRun()},
         {"stub with header-like bytes", dosExe() + decoys + beyond + falseStart},
         {"stub of almost 64 KiB", dosExe() + std::string(65000, '\x90')},
+        {"stub with a long run of headers into damage", amigaRun() + longFalseStart},
     };
     unlha::ArchiveReader reference(tmp / "plain.lzh");
     for (const Stub& s : stubs) {
