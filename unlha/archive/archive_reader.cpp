@@ -26,8 +26,9 @@ public:
 // A self-extracting program's archive starts within this many bytes.
 constexpr std::uint64_t kStubSearch = 64 << 10;
 
-// Bytes that may begin a header: not the end marker, a method id's dashes, a level we read.
-bool mayBeHeader(const std::uint8_t* p) { return p[0] != 0 && p[2] == '-' && p[6] == '-' && p[20] <= 3; }
+// Bytes that may begin a header: a method id's dashes, a level we read, and not the end
+// marker (a level-2 header's size may have a zero low byte).
+bool mayBeHeader(const std::uint8_t* p) { return (p[0] != 0 || p[20] == 2) && p[2] == '-' && p[6] == '-' && p[20] <= 3; }
 
 }  // namespace
 

@@ -424,7 +424,12 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
 bool HeaderParser::parse(Entry& e) {
     if (offset_ >= fileSize_) return false;
     need(1);
-    if (h_[0] == 0) return false;
+    if (h_[0] == 0) {
+        // The end marker, unless a level-2 header whose size is a multiple of 256 starts here.
+        if (fileSize_ - offset_ < 26) return false;
+        need(22);
+        if (h_[20] != 2 || !isMethodId({reinterpret_cast<const char*>(h_) + 2, 5})) return false;
+    }
     need(22);
     e.headerOffset = offset_;
     e.headerLevel = h_[20];

@@ -86,6 +86,21 @@ TEST_F(HeaderForms, AreReadAsLhasaReadsThem) {
     }
 }
 
+// Other writers do not avoid a level-2 header size of 256 (its first byte 0, like the end
+// marker); lhasa ends the archive there, hiding the rest.
+TEST_F(HeaderForms, ALevel2HeaderOf256BytesIsNoEndMarker) {
+    const std::string name = std::string(218, 'n') + ".txt";
+    const std::string big = level2({{0x01, name}}, "big\n");
+    ASSERT_EQ(big.substr(0, 2), le16(256));
+    for (const std::string& archive : {big + level2({{0x01, "b.txt"}}, "b\n"), level2({{0x01, "b.txt"}}, "b\n") + big}) {
+        writeFile(tmp / "a.lzh", archive + kEnd);
+        unlha::ArchiveReader r(tmp / "a.lzh");
+        ASSERT_EQ(r.entries().size(), 2u);
+        for (const unlha::Entry& e : r.entries()) EXPECT_NO_THROW(r.test(e));
+        EXPECT_EQ(r.entries()[archive.starts_with(big) ? 0 : 1].name, name);
+    }
+}
+
 TEST_F(HeaderForms, KeepWhatTheirHeadersSay) {
     const std::string unixTail = std::string(1, '\0') + le32(1500000000) + le16(0100600) + le16(5) + le16(6);
     writeFile(tmp / "a.lzh", level3({{0x01, "l3"}, {0x50, le16(0100751)}, {0x51, le16(7) + le16(8)}}, "3") +
