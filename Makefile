@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev libgtest-dev googletest \
          lhasa liblhasa-dev libarchive-tools 7zip jlha-utils \
-         clang libclang-rt-14-dev xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic
+         clang libclang-rt-14-dev lld xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,5 +1,5 @@
 // What is an archive: an empty file, the end marker alone, a file starting with a header,
-// or a self-extracting program (MS-DOS .COM and .EXE, Amiga) with an archive after its
+// or a self-extracting program (MS-DOS .COM and .EXE, Windows, Amiga) with an archive after its
 // stub. Files that merely start with a zero byte (MP4 video, Amiga programs) are not
 // empty archives.
 #include <gtest/gtest.h>
@@ -109,6 +109,21 @@ TEST_F(SelfExtracting, TheArchiveAfterAProgramStubIsRead) {
         EXPECT_EQ(l.status, 0) << s.what << ": " << l.output;
     }
     EXPECT_EQ(reference.archiveStart(), 0u);
+}
+
+// A Windows program (PE, linked by clang and lld for Windows) with the archive as its overlay.
+TEST_F(SelfExtracting, TheArchiveAfterAWindowsProgramIsRead) {
+    writeFile(tmp / "stub.c", "int mainCRTStartup(void) { return 0; }\n");
+    RunResult made = run("clang --target=x86_64-pc-windows-msvc -nostdlib -fuse-ld=lld -Wl,/entry:mainCRTStartup "
+                         "-Wl,/subsystem:console -o " + quote(tmp / "stub.exe") + " " + quote(tmp / "stub.c"));
+    if (made.status != 0) GTEST_SKIP() << "no clang and lld for Windows programs: " << made.output;
+    const std::string stub = readFile(tmp / "stub.exe");
+    ASSERT_EQ(stub.substr(0, 2), "MZ");
+    writeFile(tmp / "sfx.exe", stub + plain);
+    unlha::ArchiveReader r(tmp / "sfx.exe"), reference(tmp / "plain.lzh");
+    EXPECT_EQ(r.archiveStart(), stub.size());
+    EXPECT_EQ(namesOf(r), namesOf(reference));
+    for (const unlha::Entry& e : r.entries()) EXPECT_NO_THROW(r.test(e)) << e.name;
 }
 
 TEST_F(SelfExtracting, AFileThatOnlyStartsLikeAnEmptyArchiveIsNoArchive) {
