@@ -87,7 +87,7 @@ TEST_F(HeaderForms, AreReadAsLhasaReadsThem) {
 }
 
 // Other writers do not avoid a level-2 header size of 256 (its first byte 0, like the end
-// marker); lhasa ends the archive there, hiding the rest.
+// marker). lhasa and 7zz read on; an archive must not end there, hiding the rest.
 TEST_F(HeaderForms, ALevel2HeaderOf256BytesIsNoEndMarker) {
     const std::string name = std::string(218, 'n') + ".txt";
     const std::string big = level2({{0x01, name}}, "big\n");
