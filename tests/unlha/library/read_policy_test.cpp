@@ -1,5 +1,5 @@
 // What l, t, x and e do with archives of other LHA programs, entry by entry, through the
-// `unlha` program: an entry that cannot be tested or extracted (unknown method, a name
+// `unlha` program: an entry that cannot be tested or extracted (unknown method, damaged data, a name
 // leaving the target, a file in the way, a link that cannot be made) is skipped with a
 // message and a non-zero result while the others are extracted; absolute names land
 // inside the target; names with an Amiga comment; self-extracting programs; and files
@@ -68,6 +68,21 @@ TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
         EXPECT_NE(x.err.find("0x8017"), std::string::npos) << x.err;
         EXPECT_EQ(out(), good) << command;
     }
+}
+
+TEST_F(ReadPolicy, ADamagedEntryIsReportedAndTheOthersAreRead)
+{
+    std::string bad = level2({{0x01, "bad.txt"}}, "damaged\n");
+    bad.back() ^= 1;
+    const std::string bytes = level2({{0x01, "first.txt"}}, "1\n") + bad + level01(0, "last.txt", "3\n") + kEnd;
+    const RunResult test = onArchive("t", bytes);
+    EXPECT_EQ(test.exitCode, 1);
+    EXPECT_NE(test.err.find("bad.txt: CRC error"), std::string::npos) << test.err;
+    EXPECT_NE(test.err.find("2 of 3 entries tested without error (0x800D"), std::string::npos) << test.err;
+    const RunResult x = extract(bytes);
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("2 entries extracted"), std::string::npos) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"first.txt", digest("1\n")}, {"last.txt", digest("3\n")}}));
 }
 
 TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped)
