@@ -36,7 +36,8 @@ class HeaderReader {
 public:
     HeaderReader(int fd, std::uint64_t fileSize) : src_(fd, fileSize) {}
     // Reads and checks the header at `offset` into e, which must be a default Entry.
-    // Returns false at the end marker or exactly at the end of the file. Throws
+    // Returns false at the end marker (a zero byte that does not start a level-2 header
+    // whose size is a multiple of 256) or exactly at the end of the file. Throws
     // ArchiveError(Damaged) for anything inconsistent and ArchiveError(Crc) for a header
     // checksum or CRC mismatch.
     bool read(std::uint64_t offset, Entry& e);
