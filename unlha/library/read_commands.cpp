@@ -89,9 +89,9 @@ std::string unsupportedMessage(const Entry& e, const char* what)
     return e.name + ": " + what + ": method " + std::string(e.methodName()) + " is not supported";
 }
 
-// An absolute stored name ("/abs/name", a Macintosh volume "/Untitled/x", "C:/x") made
-// relative to the target: its drive and leading slashes removed.
-std::string relativeName(const std::string& name)
+// How much of an absolute stored name ("/abs/name", a Macintosh volume "/Untitled/x",
+// "C:/x") goes to make it relative to the target: its drive and leading slashes.
+std::size_t absolutePrefix(const std::string& name)
 {
     std::size_t from = 0;
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -99,7 +99,7 @@ std::string relativeName(const std::string& name)
         from = 2;
     while (from < name.size() && name[from] == '/')
         ++from;
-    return name.substr(from);
+    return from;
 }
 
 bool hasParentStep(const std::string& name)
@@ -229,12 +229,12 @@ CommandResult runExtract(const CommandContext& ctx)
         }
         Entry relative;
         const Entry* placed = e;
-        if (std::string name = relativeName(e->name); name.size() != e->name.size()) {
-            if (withPaths)
-                failures.note(e->name + ": absolute name, extracted as " + (name.empty() ? "." : name));
+        if (const std::size_t prefix = absolutePrefix(e->name); prefix != 0) {
             relative = *e;
-            relative.name = std::move(name);
+            relative.name.erase(0, prefix);
             placed = &relative;
+            if (withPaths)
+                failures.note(e->name + ": absolute name, extracted as " + (placed->name.empty() ? "." : placed->name));
         }
         if (placed->name.empty() && placed->isDirectory)
             continue;  // the target directory itself
