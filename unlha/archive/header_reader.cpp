@@ -312,7 +312,7 @@ void HeaderParser::takeMethod(Entry& e) {
     std::string_view id(reinterpret_cast<const char*>(h_) + 2, 5);
     if (id != methodId(carry_.lastMethod)) {
         auto method = methodFromId(id);
-        if (!method) {
+        if (!method || !decoderFor(*method)) {
             // Listed and kept, but never decoded: one entry, not the archive, is refused.
             if (!isMethodId(id)) damaged("no method id");
             std::copy(id.begin(), id.end(), e.unsupportedMethod.begin());
