@@ -46,10 +46,12 @@ protected:
 TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
 {
     const std::string bytes = level2({{0x01, "good.txt"}}, "good\n") + level2({{0x01, "odd.bin"}}, "xxxx", "-zzz-") +
-                              level01(0, "LATER.TXT", "later\n") + level3({{0x01, "odd3.bin"}}, "yy", "-q9q-") + kEnd;
+                              level01(0, "LATER.TXT", "later\n") + level3({{0x01, "odd3.bin"}}, "yy", "-q9q-") +
+                              level2({{0x01, "pmarc.bin"}}, "zz", "-pm2-") + kEnd;  // known by name, not decoded
     const RunResult l = onArchive("l", bytes);
     EXPECT_EQ(l.exitCode, 0) << l.err;
-    for (const char* line : {"-lh0- ", "-zzz- ", "-q9q- ", "4 entries",
+    for (const char* line : {"-lh0- ", "-zzz- ", "-q9q- ", "-pm2- ", "5 entries",
+                             "method -pm2- is not supported: 1 entry cannot be tested or extracted",
                              "method -zzz- is not supported: 1 entry cannot be tested or extracted",
                              "method -q9q- is not supported: 1 entry cannot be tested or extracted"})
         EXPECT_NE(l.out.find(line), std::string::npos) << line << " in\n" << l.out;
@@ -57,7 +59,8 @@ TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
     const RunResult test = onArchive("t", bytes);
     EXPECT_EQ(test.exitCode, 1);
     EXPECT_NE(test.err.find("odd.bin: not tested: method -zzz- is not supported"), std::string::npos) << test.err;
-    EXPECT_NE(test.err.find("2 of 4 entries tested without error (0x8017"), std::string::npos) << test.err;
+    EXPECT_NE(test.err.find("pmarc.bin: not tested: method -pm2- is not supported"), std::string::npos) << test.err;
+    EXPECT_NE(test.err.find("2 of 5 entries tested without error (0x8017"), std::string::npos) << test.err;
 
     const std::map<std::string, std::string> good = {{"good.txt", digest("good\n")}, {"LATER.TXT", digest("later\n")}};
     for (const char* command : {"x", "e"}) {
