@@ -203,16 +203,51 @@ void FrmMain::readPlacement() {
     const qint16 current = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const qint16 state = Placement_ReadInt("Main_WindowState", current);
 
-    // Left/top/width/height are the outer frame, as the store has always held them.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    move(left, top);
-    resize(std::max(1, width - frameExtra.width()), std::max(1, height - frameExtra.height()));
+    // Left/top/width/height are the outer frame, as the store has always held them. The
+    // frame's margins are known only once the window manager has framed the window.
+    storedFrame_ = QRect(left, top, std::max(1, width), std::max(1, height));
+    fitStoredFrame();
     if (state == kStateMinimised)
         setWindowState(Qt::WindowMinimized);
     else if (state == kStateMaximised)
         setWindowState(Qt::WindowMaximized);
     else
         setWindowState(Qt::WindowNoState);
+}
+
+// Places the window so that its frame has the stored position and size. Until the
+// window manager has framed the window (margins still 0) the frame is the client area;
+// the first event that shows margins places it again, once. Without a window manager
+// the margins stay 0 and the client area keeps the stored placement.
+void FrmMain::fitStoredFrame() {
+    const QRect frame = storedFrame_;
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!m.isNull())
+        storedFrame_ = QRect();  // before moving: the move's own events come back here
+    move(frame.topLeft());  // a top-level's position is its frame's, by the margins known
+    resize(std::max(1, frame.width() - m.left() - m.right()), std::max(1, frame.height() - m.top() - m.bottom()));
+}
+
+// The window manager frames the window some time after it is shown; the events that
+// follow (the frame's paint, activation, the move into the frame) look for its margins.
+// The check is queued, so that the window is not placed from inside a paint.
+bool FrmMain::event(QEvent* event) {
+    if (storedFrame_.isValid()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            QMetaObject::invokeMethod(this, [this] {
+                if (storedFrame_.isValid() && windowHandle() && !windowHandle()->frameMargins().isNull())
+                    fitStoredFrame();
+            }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 // A minimised or maximised window stores the normal frame it returns to, so that the

@@ -118,6 +118,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -126,6 +127,7 @@ private:
     void addEntries(bool selectedOnly);
     void readPlacement();
     void writePlacement();
+    void fitStoredFrame();
     void setBrowser(win::DriveListBox* drive, win::DirListBox* dir, const QString& path);
     void dirListKeyPress(win::DirListBox* dir, int& keyAscii);
     void onFocusWindowChanged(QWindow* now);
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<LogList> log_;
     std::unique_ptr<DialogSet> dialogs_;
     QProgressBar* runProgress_ = nullptr;
+    QRect storedFrame_;  // the stored frame, pixels, until the window manager has framed us
     bool returnActivates_ = false;  // the window last active was a window of ours, not a message box
     bool cancelFlag_ = false;
     bool running_ = false;
