@@ -141,8 +141,11 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
         QPalette palette = w->palette();
         if (c.back.isSet()) {
             palette.setColor(backRole, toColour(c.back, palette));
-            if (backRole == QPalette::Window)
+            if (backRole == QPalette::Window) {
+                // Buttons (the check box among them) fill with the Button role otherwise.
+                w->setBackgroundRole(QPalette::Window);
                 w->setAutoFillBackground(true);
+            }
         }
         if (c.fore.isSet())
             palette.setColor(foreRole, toColour(c.fore, palette));
