@@ -3,11 +3,13 @@
 
 #include "ui/main/close_signals.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/qt_japanese.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QtJapanese_Install();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
