@@ -53,6 +53,23 @@ TEST_F(MainPlacement, ThreeStartsAndClosesStoreWhatTheyRead) {
     }
 }
 
+// A window that stays maximised from start to close keeps the normal frame it read.
+TEST_F(MainPlacement, MaximisedStartsAndClosesKeepTheNormalFrame) {
+    const std::map<QString, QString> stored{{"Main_Left", "1500"},  {"Main_Top", "900"},
+                                            {"Main_Width", "7500"}, {"Main_Height", "6000"},
+                                            {"Main_WindowState", "2"}};
+    writeStore(stored);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto w = start();
+        EXPECT_TRUE(w->isMaximized());
+        if (qEnvironmentVariableIsSet("VELMORA_TEST_WM"))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->windowHandle()->frameMargins().isNull(); }, 5000));
+        w->close();
+        EXPECT_EQ(placementInStore(), stored);
+    }
+}
+
 // From an empty store the defaults (100, 100, 5000 x 5000 twips) are stored as the
 // nearest whole pixels, and from then on unchanged.
 TEST_F(MainPlacement, DefaultPlacementStaysPutFromTheSecondStart) {

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -56,6 +57,8 @@ HelpViewer::HelpViewer(QWidget* parent)
     resize(520, 440);
     back_->setEnabled(false);
 
+    // Esc closes the viewer, as it closed the platform's help window.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(contents_, &QPushButton::clicked, this, &HelpViewer::openContents);
     connect(back_, &QPushButton::clicked, this, &HelpViewer::goBack);
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {

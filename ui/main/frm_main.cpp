@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -36,6 +35,7 @@
 #include "ui/windows/drive_list_box.h"
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/twips.h"
+#include "ui/windows/wrap_menu_bar.h"
 
 namespace {
 
@@ -59,11 +59,14 @@ bool isShortcutKey(const QKeyEvent* key) {
 
 }  // namespace
 
-FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent), client_(new QWidget(this)), menuBar_(new win::WrapMenuBar(this)) {
     setCentralWidget(client_);
-    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar());
+    setMenuWidget(menuBar_);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar_);
     // Menus are drawn in the desktop's menu font, not in the window's font.
-    menuBar()->setFont(QApplication::font(menuBar()));
+    menuBar_->setFont(QApplication::font("QMenuBar"));
     // Enter presses the focused button, as Space does: the command buttons' own keys.
     for (QPushButton* b : client_->findChildren<QPushButton*>())
         b->setAutoDefault(true);
@@ -80,7 +83,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(thi
 
     client_->installEventFilter(this);
     txbDirOutPath()->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    menuBar_->installEventFilter(this);
     for (QMenu* m : built_.menus)
         m->installEventFilter(this);
     connectHandlers();
@@ -155,8 +158,11 @@ bool FrmMain::load(const QStringList& arguments) {
     static_cast<win::AutoLabel*>(lblDirIn())->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ"));
     Settings_Load();
     Unlha_Check();
-    Font_Apply();
+    // The stored placement goes to the window before Font_Apply shows it: a window placed
+    // only after it was shown races the window manager's own placement of it.
     readPlacement();
+    Font_Apply();
+    fitStoredFrame();  // the margins a window system knows at once (none before framing)
     loaded_ = true;
 
     setBrowser(dlbDriveIn(), dlbDirIn(), Dir_In_Yuko ? IN_DIR : OldDir_In);
@@ -220,6 +226,9 @@ void FrmMain::readPlacement() {
 // the first event that shows margins places it again, once. Without a window manager
 // the margins stay 0 and the client area keeps the stored placement.
 void FrmMain::fitStoredFrame() {
+    // A minimised or maximised window is placed when it returns to normal.
+    if (!storedFrame_.isValid() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
     const QRect frame = storedFrame_;
     const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (!m.isNull())
@@ -256,7 +265,9 @@ void FrmMain::writePlacement() {
     const qint16 state = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const int dpi = win::logicalDpi(this);
     QRect frame = frameGeometry();
-    if (state != kStateNormal) {
+    if (state != kStateNormal && storedFrame_.isValid()) {
+        frame = storedFrame_;  // never normal since the start: the frame as read
+    } else if (state != kStateNormal) {
         const QSize frameExtra = frameGeometry().size() - geometry().size();
         frame = QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
                       normalGeometry().size() + frameExtra);
@@ -486,15 +497,16 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
-            int context = m->activeAction() ? m->activeAction()->data().toInt() : 0;
-            if (context == 0)
-                context = m->menuAction()->data().toInt();
+            // The highlighted item's topic: a sub-item has none of its own, so that is the
+            // window's; with no item highlighted yet, the title's.
+            const QAction* item = m->activeAction();
+            const int context = (item ? item : m->menuAction())->data().toInt();
             m->close();
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;
         }
-        if (watched == menuBar()) {
-            const QAction* active = menuBar()->activeAction();
+        if (watched == menuBar_) {
+            const QAction* active = menuBar_->activeAction();
             const int context = active ? active->data().toInt() : 0;
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;

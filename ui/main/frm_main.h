@@ -23,6 +23,7 @@ namespace win {
 class DirListBox;
 class DriveListBox;
 class Panel3D;
+class WrapMenuBar;
 }  // namespace win
 
 class FrmMain : public QMainWindow, public BatchWindow {
@@ -85,6 +86,7 @@ public:
     // ---- Controls by name, as the definition made them ----
     const win::BuiltWindow& built() const { return built_; }
     QWidget* client() const { return client_; }
+    win::WrapMenuBar* menuBarWidget() const { return menuBar_; }
     win::Panel3D* pnlMainDown() const;
     win::Panel3D* pnlMainLeft() const;
     win::Panel3D* pnlMainRight() const;
@@ -136,6 +138,7 @@ private:
     void showHelpForFocus();
 
     QWidget* client_;
+    win::WrapMenuBar* menuBar_;
     win::BuiltWindow built_;
     std::unique_ptr<JobList> jobList_;
     std::unique_ptr<LogList> log_;

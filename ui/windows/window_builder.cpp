@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <algorithm>
@@ -111,7 +110,7 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
 
 }  // namespace
 
-BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar) {
+BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QWidget* menuBar) {
     installFontSubstitutes();
     BuiltWindow built;
     QWidget* window = client->window();
@@ -182,12 +181,14 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
             });
             QAction* action = nullptr;
             if (!*m.parent && hasChildren) {
-                QMenu* menu = menuBar->addMenu(caption);
+                auto* menu = new QMenu(caption, menuBar);
                 menu->setObjectName(name);
                 built.menus.insert(name, menu);
                 action = menu->menuAction();
+                menuBar->addAction(action);
             } else if (!*m.parent) {
-                action = menuBar->addAction(caption);
+                action = new QAction(caption, menuBar);
+                menuBar->addAction(action);
             } else {
                 QMenu* menu = built.menus.value(QString::fromUtf8(m.parent));
                 Q_ASSERT_X(menu, "buildWindow", m.name);
