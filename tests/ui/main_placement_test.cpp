@@ -63,8 +63,9 @@ TEST_F(MainPlacement, MaximisedStartsAndClosesKeepTheNormalFrame) {
         SCOPED_TRACE(cycle);
         auto w = start();
         EXPECT_TRUE(w->isMaximized());
-        if (qEnvironmentVariableIsSet("VELMORA_TEST_WM"))
+        if (qEnvironmentVariableIsSet("VELMORA_TEST_WM")) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !w->windowHandle()->frameMargins().isNull(); }, 5000));
+        }
         w->close();
         EXPECT_EQ(placementInStore(), stored);
     }

@@ -4,8 +4,8 @@
 #include "ui/windows/pictures.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -57,8 +57,6 @@ HelpViewer::HelpViewer(QWidget* parent)
     resize(520, 440);
     back_->setEnabled(false);
 
-    // Esc closes the viewer, as it closed the platform's help window.
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(contents_, &QPushButton::clicked, this, &HelpViewer::openContents);
     connect(back_, &QPushButton::clicked, this, &HelpViewer::goBack);
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -67,6 +65,16 @@ HelpViewer::HelpViewer(QWidget* parent)
         const int id = url.path().toInt(&ok);
         if (ok) openTopic(id);
     });
+}
+
+// Esc closes the viewer, as it closed the platform's help window; it reaches the viewer
+// from the page and the buttons, which do not use it.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::openContents() { openTopic(kHelpContentsTopic); }

@@ -174,6 +174,7 @@ bool WrapMenuBar::event(QEvent* event) {
     case QEvent::Shortcut: {
         const int index = int(shortcutIds_.indexOf(static_cast<QShortcutEvent*>(event)->shortcutId()));
         if (index >= 0) {
+            altAlone_ = false;  // Alt was not pressed alone
             if (!keyboardMode_)
                 enterKeyboardMode(index);
             choose(index, true);
@@ -283,8 +284,6 @@ void WrapMenuBar::onMenuHidden(QMenu* menu) {
     if (menu != openMenu_)
         return;
     openMenu_ = nullptr;
-    if (switching_)
-        return;
     if (escaped_) {
         escaped_ = false;
         enterKeyboardMode(current_);  // Esc closes the drop-down back to its title
@@ -300,9 +299,8 @@ bool WrapMenuBar::menuKeyPress(QMenu* menu, QKeyEvent* key) {
         const QAction* item = menu->activeAction();
         if (item && item->menu())
             return false;  // a cascading menu of its own takes the arrow
-        switching_ = true;
+        openMenu_ = nullptr;  // closed to open the next: the bar stays in menu mode
         menu->hide();
-        switching_ = false;
         step(key->key() == Qt::Key_Left ? -1 : 1);
         if (!keyboardMode_)
             enterKeyboardMode(current_);
@@ -341,9 +339,8 @@ bool WrapMenuBar::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const int index = indexAt(mapFromGlobal(mouse->globalPosition().toPoint()));
             if (index >= 0 && index != current_ && actions().at(index)->menu() && actions().at(index)->isEnabled()) {
-                switching_ = true;
+                openMenu_ = nullptr;
                 menu->hide();
-                switching_ = false;
                 openDropDown(index, false);
                 return true;
             }
@@ -353,7 +350,8 @@ bool WrapMenuBar::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Alt && key->modifiers() == Qt::AltModifier) {
+        // (Alt's own press carries the Alt modifier or none, by window system.)
+        if (key->key() == Qt::Key_Alt && (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier) {
             if (inOurWindow(watched) && !key->isAutoRepeat())
                 altAlone_ = true;
             break;
@@ -380,6 +378,10 @@ bool WrapMenuBar::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::ShortcutOverride:  // a key that may become a shortcut, never delivered as a press
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            altAlone_ = false;
+        break;
     case QEvent::MouseButtonPress:
         altAlone_ = false;
         break;

@@ -71,7 +71,6 @@ private:
     int pressed_ = -1;              // command title pressed with the mouse
     bool keyboardMode_ = false;     // the bar takes the keys
     bool altAlone_ = false;         // Alt is down and no other key came since
-    bool switching_ = false;        // a drop-down is closed to open another
     bool escaped_ = false;          // the open drop-down was closed by Esc
     QPointer<QMenu> openMenu_;
     QPointer<QWidget> focusBefore_;  // gets the focus back when the bar leaves
