@@ -134,6 +134,25 @@ TEST_F(MenuBarTest, DropDownsOpenFromTheKeysAndArrowsMoveToTheNextTitle) {
     menu("mnuLog")->close();
 }
 
+// With a drop-down open, the mouse over another title opens that one; a click on the
+// open one's own title closes it.
+TEST_F(MenuBarTest, TheMouseMovesBetweenDropDowns) {
+    QTest::mouseClick(bar(), Qt::LeftButton, {}, bar()->titleRect(title("mnuFile")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu("mnuFile")->isVisible(); }, 2000));
+    const auto onTitle = [&](QWidget* popup, const char* name) {
+        return popup->mapFromGlobal(bar()->mapToGlobal(bar()->titleRect(title(name)).center()));
+    };
+    QTest::mouseMove(menu("mnuFile"), onTitle(menu("mnuFile"), "mnuLog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu("mnuLog")->isVisible(); }, 2000));
+    EXPECT_FALSE(menu("mnuFile")->isVisible());
+    EXPECT_EQ(bar()->activeAction(), title("mnuLog"));
+    QTest::mouseClick(menu("mnuLog"), Qt::LeftButton, {}, onTitle(menu("mnuLog"), "mnuLog"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu("mnuLog")->isVisible(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_FALSE(menu("mnuLog")->isVisible());
+    EXPECT_EQ(bar()->activeAction(), nullptr);
+}
+
 TEST_F(MenuBarTest, CommandTitlesActAtOnce) {
     QTest::mouseClick(bar(), Qt::LeftButton, {}, bar()->titleRect(title("mnuHelp")).center());
     ASSERT_NE(viewer(), nullptr);

@@ -253,7 +253,6 @@ void WrapMenuBar::openDropDown(int index, bool byKeyboard) {
     QMenu* menu = actions().at(index)->menu();
     highlight(index);
     openMenu_ = menu;
-    menu->setAttribute(Qt::WA_NoMouseReplay, false);
     if (byKeyboard) {
         // Opened from the keys, its first item is highlighted, as on the original platform.
         for (QAction* item : menu->actions())
@@ -326,14 +325,6 @@ bool WrapMenuBar::eventFilter(QObject* watched, QEvent* event) {
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu == openMenu_) {
         if (event->type() == QEvent::KeyPress)
             return menuKeyPress(menu, static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::MouseButtonPress) {
-            // A click on the open drop-down's own title only closes it; one on another
-            // title reaches the bar and opens that one.
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const int index = indexAt(mapFromGlobal(mouse->globalPosition().toPoint()));
-            if (index == current_)
-                menu->setAttribute(Qt::WA_NoMouseReplay);
-        }
         if (event->type() == QEvent::MouseMove) {
             // Moving over another title with a drop-down opens that one instead.
             const auto* mouse = static_cast<QMouseEvent*>(event);
