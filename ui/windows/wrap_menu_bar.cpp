@@ -15,7 +15,6 @@ namespace win {
 
 WrapMenuBar::WrapMenuBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);  // it takes the focus only while it takes the keys
-    setAttribute(Qt::WA_CustomWhatsThis);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     qApp->installEventFilter(this);  // Alt alone and F10, pressed in any control of the window
 }
