@@ -26,7 +26,9 @@ QString g_docs;
 // Once the window manager has framed the window and it has settled, its frame from the
 // screen.
 bool shoot(QWidget* window, const QString& name) {
-    QTest::qWaitFor([&] { return window->windowHandle() && !window->windowHandle()->frameMargins().isNull(); }, 5000);
+    if (!QTest::qWaitFor([&] { return window->windowHandle() && !window->windowHandle()->frameMargins().isNull(); },
+                         5000))
+        std::fprintf(stderr, "%s: no window manager framed the window\n", qPrintable(name));
     QTest::qWait(700);
     const QRect frame = window->frameGeometry();
     const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
@@ -42,8 +44,7 @@ bool shootModal(const std::function<void()>& command, const QString& name) {
     bool ok = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = nullptr;
-        QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) && modal->isVisible(); }, 5000);
-        if (!modal)
+        if (!QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) && modal->isVisible(); }, 5000))
             return;
         ok = shoot(modal, name);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
