@@ -16,7 +16,9 @@ namespace win {
 WrapMenuBar::WrapMenuBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);  // it takes the focus only while it takes the keys
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    qApp->installEventFilter(this);  // Alt alone and F10, pressed in any control of the window
+    // Alt alone and F10, pressed in any control of the window, and the keys and mouse of
+    // an open drop-down.
+    qApp->installEventFilter(this);
 }
 
 // ---- Layout ---------------------------------------------------------------------------
@@ -156,10 +158,8 @@ void WrapMenuBar::paintEvent(QPaintEvent*) {
 bool WrapMenuBar::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ActionAdded:
-        if (QMenu* menu = static_cast<QActionEvent*>(event)->action()->menu()) {
-            menu->installEventFilter(this);
+        if (QMenu* menu = static_cast<QActionEvent*>(event)->action()->menu())
             connect(menu, &QMenu::aboutToHide, this, [this, menu] { onMenuHidden(menu); });
-        }
         [[fallthrough]];
     case QEvent::ActionChanged:
     case QEvent::ActionRemoved:
@@ -321,7 +321,8 @@ bool WrapMenuBar::inOurWindow(QObject* receiver) const {
 }
 
 bool WrapMenuBar::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu == openMenu_) {
+    if (openMenu_ && watched == openMenu_) {
+        QMenu* menu = openMenu_;
         if (event->type() == QEvent::KeyPress)
             return menuKeyPress(menu, static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::MouseMove) {
