@@ -30,9 +30,12 @@ std::filesystem::path workingDirectory()
 
 }  // namespace
 
-qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& output,
+qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& output,
                    int dirIndex, int dirCount)
 {
+    // "." and ".." are applied first: "D:\SRC\SUB\..\.." is checked and archived as D:\SRC,
+    // never as a directory named "..".
+    const QString source = Path_Normalise(entry);
     LogList& log = window.log();
     qint16 code = kCodeNotCalled;
     const QString display = Path_Shorten(source);

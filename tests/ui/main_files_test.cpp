@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "settings/settings.h"
 #include "support/main_window_support.h"
 #include "ui/main/frm_main.h"
@@ -150,6 +152,31 @@ TEST_F(FilesTest, OpenReadsEverythingAsWritten) {
         EXPECT_EQ(List_File, QStringLiteral("D:\\lists\\in.vlm"));
     }
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// Lines may end in CR alone; entries with "." or ".." name the directory they lead to.
+TEST_F(FilesTest, OpenSplitsAtCrAndAppliesDots) {
+    hostFile(QStringLiteral("d/lists/cr.vlm"), "E:\\ARC\rD:\\lists\\..\\A\rd:\\keep\r");
+    prompts.fileNames = {QStringLiteral("D:\\lists\\cr.vlm")};
+    w->mnuOpen_Click();
+    EXPECT_EQ(w->outputDir(), QStringLiteral("E:\\ARC"));
+    EXPECT_EQ(entries(w->ltbDirListIn()), (QStringList{QStringLiteral("D:\\A"), QStringLiteral("d:\\keep")}));
+}
+
+// A FIFO would block the window until some writer came: refused at once, with a word.
+TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFileAtOnce) {
+    const QString fifo = host(QStringLiteral("d/lists/pipe.VLM"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Should the open block all the same, a writer comes, so the test fails, not hangs.
+    QTimer::singleShot(10000, [fifo] {
+        QFile writer(fifo);
+        writer.open(QIODevice::WriteOnly);
+    });
+    w->ltbDirListIn()->addItem(QStringLiteral("KEEP"));
+    prompts.fileNames = {QStringLiteral("D:\\lists\\pipe.VLM")};
+    w->mnuOpen_Click();
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("通常のファイルではないため開けません。")});
+    EXPECT_EQ(entries(w->ltbDirListIn()), QStringList{QStringLiteral("KEEP")});
 }
 
 TEST_F(FilesTest, HugeListFileIsRefusedWithoutTouchingTheJob) {

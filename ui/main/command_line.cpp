@@ -1,7 +1,7 @@
 #include "ui/main/command_line.h"
 
 #include "engine/path_helpers.h"
-#include "platform/dos_platform.h"
+#include "engine/start_paths.h"
 
 bool CommandLine_IsRemoval(const QStringList& arguments) {
     return arguments.join(u' ').toUpper() == QStringLiteral("/U");
@@ -10,14 +10,8 @@ bool CommandLine_IsRemoval(const QStringList& arguments) {
 QStringList CommandLine_Pieces(const QStringList& arguments) {
     QStringList pieces;
     pieces.reserve(arguments.size());
-    for (const QString& argument : arguments) {
-        if (!argument.contains(u'/')) {
-            pieces.append(argument);
-            continue;
-        }
-        const auto dosPath = dos::toDos(argument.toStdString());
-        pieces.append(dosPath ? QString::fromStdString(*dosPath) : QString());
-    }
+    for (const QString& argument : arguments)
+        pieces.append(Piece_Dos(argument).value_or(QString()));
     return pieces;
 }
 
