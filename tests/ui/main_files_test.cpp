@@ -13,10 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 #include "settings/settings.h"
 #include "support/main_window_support.h"
+#include "tests/platform/support/scratch.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
@@ -165,13 +164,8 @@ TEST_F(FilesTest, OpenSplitsAtCrAndAppliesDots) {
 
 // A FIFO would block the window until some writer came: refused at once, with a word.
 TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFileAtOnce) {
-    const QString fifo = host(QStringLiteral("d/lists/pipe.VLM"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    // Should the open block all the same, a writer comes, so the test fails, not hangs.
-    QTimer::singleShot(10000, [fifo] {
-        QFile writer(fifo);
-        writer.open(QIODevice::WriteOnly);
-    });
+    const scratch::Fifo fifo(QFile::encodeName(host(QStringLiteral("d/lists/pipe.VLM"))).toStdString());
+    ASSERT_TRUE(fifo.made());
     w->ltbDirListIn()->addItem(QStringLiteral("KEEP"));
     prompts.fileNames = {QStringLiteral("D:\\lists\\pipe.VLM")};
     w->mnuOpen_Click();
