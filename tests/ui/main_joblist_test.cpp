@@ -88,7 +88,7 @@ TEST_F(JobListTest, AddSelectedAndAllUpperCaseAndDropDuplicates) {
 TEST_F(JobListTest, AddKeepsTheSpellingWhereUpperCaseWouldNameAnotherDirectory) {
     for (const char* d : {"d/Pair/Data/in", "d/Pair/DATA", "d/Pair/Solo", "d/Pair/Twin", "d/Pair/twin", "d/PAIR"})
         hostDir(QString::fromUtf8(d));
-    ASSERT_TRUE(w->dlbDirIn()->setPath(QStringLiteral("D:\Pair")));
+    ASSERT_TRUE(w->dlbDirIn()->setPath(QStringLiteral("D:\\Pair")));
     ASSERT_EQ(entries(w->lstDirIn()), (QStringList{QStringLiteral("DATA"), QStringLiteral("Data"),
                                                    QStringLiteral("Solo"), QStringLiteral("Twin"),
                                                    QStringLiteral("twin")}));
