@@ -21,6 +21,12 @@ bool namesDriveAndRoot(const QString& path)
     return path.size() >= 3 && path[1] == u':' && path[2] == u'\\';
 }
 
+bool isFileOrMissing(const QString& path)
+{
+    const dos::FileKind kind = dos::fileKind(path.toStdString());
+    return kind == dos::FileKind::Regular || kind == dos::FileKind::Missing;
+}
+
 // The process working directory as the host names it; empty when it cannot be told.
 std::filesystem::path workingDirectory()
 {
@@ -46,6 +52,13 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
     }
 
     const QString name = Path_LastName(source);
+    // A FIFO, device or directory where the archive goes is no archive: refused with a
+    // word, as a source that may not be archived is.
+    if (!name.isEmpty() && !isFileOrMissing(Archive_Path(output, name))) {
+        window.inform(QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。"));
+        Log_Add(log, QStringLiteral("　圧縮しません"));
+        return kJobNext;
+    }
     if (!name.isEmpty() && Unlha_Found && unlha_library::loaded()) {
         const QString archivePath = Archive_Path(output, name);
         const QString recorded = QString::fromStdString(dos::currentDir());

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "support/sandbox.h"
 #include "support/test_window.h"
+#include "tests/platform/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,24 @@ TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly)
     const fs::path archive = sandbox::host(t + QStringLiteral("\\OUT")) / "two\nlines.LZH";
     ASSERT_TRUE(fs::is_regular_file(archive));
     EXPECT_EQ(sandbox::namesBy7zz(archive), QStringList{"tab\there.txt"});
+}
+
+// Where the archive would go there is a FIFO or a directory: refused at once with a
+// message, and left as it is.
+TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused)
+{
+    const fs::path out = sandbox::host(t + QStringLiteral("\\OUT"));
+    const scratch::Fifo fifo(out / "DATA.LZH");
+    ASSERT_TRUE(fifo.made());
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("OTHER/SUB/x.txt")});
+    fs::create_directory(out / "SUB.LZH");
+    for (const QString& source : {t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OTHER\\SUB")}) {
+        window.logList.clear();
+        window.messages.clear();
+        EXPECT_EQ(Dir_Archive(window, source, t + QStringLiteral("\\OUT")), 1);
+        EXPECT_EQ(window.logList.all(), QStringList{QStringLiteral("　圧縮しません")});
+        EXPECT_EQ(window.messages, QStringList{QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。")});
+    }
+    EXPECT_TRUE(fs::is_fifo(out / "DATA.LZH"));
+    EXPECT_TRUE(fs::is_empty(out / "SUB.LZH"));
 }
