@@ -52,13 +52,6 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
     }
 
     const QString name = Path_LastName(source);
-    // A FIFO, device or directory where the archive goes is no archive: refused with a
-    // word, as a source that may not be archived is.
-    if (!name.isEmpty() && !isFileOrMissing(Archive_Path(output, name))) {
-        window.inform(QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。"));
-        Log_Add(log, QStringLiteral("　圧縮しません"));
-        return kJobNext;
-    }
     if (!name.isEmpty() && Unlha_Found && unlha_library::loaded()) {
         const QString archivePath = Archive_Path(output, name);
         const QString recorded = QString::fromStdString(dos::currentDir());
@@ -76,6 +69,11 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
             window.inform(QStringLiteral("現在UNLHA.DLLは使用中です"));
             code = kCodeBusy;
         }
+        // The archiver refuses a FIFO, device or directory where the archive goes, at
+        // once; the user is told why. Looked at only after a failure, because finding an
+        // archive that does not exist yet means reading the whole output directory.
+        if (code != 0 && code != kCodeBusy && !isFileOrMissing(archivePath))
+            window.inform(QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。"));
         // Going back is only needed when something (the library works in this process)
         // left another drive or directory current; the check costs two getcwd calls
         // where going back cost a lookup of every component of the path.

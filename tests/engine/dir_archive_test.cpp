@@ -1,6 +1,7 @@
 // One job at a time with the real archiver library on real directories; the archives
 // are read back by the independent LZH readers.
 #include "engine/dir_archive.h"
+#include "engine/path_helpers.h"
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
@@ -216,8 +217,8 @@ TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly)
     EXPECT_EQ(sandbox::namesBy7zz(archive), QStringList{"tab\there.txt"});
 }
 
-// Where the archive would go there is a FIFO or a directory: refused at once with a
-// message, and left as it is.
+// Where the archive would go there is a FIFO or a directory: the archiver refuses it at
+// once, the user is told why, and it is left as it is.
 TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused)
 {
     const fs::path out = sandbox::host(t + QStringLiteral("\\OUT"));
@@ -229,7 +230,8 @@ TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused)
         window.logList.clear();
         window.messages.clear();
         EXPECT_EQ(Dir_Archive(window, source, t + QStringLiteral("\\OUT")), 1);
-        EXPECT_EQ(window.logList.all(), QStringList{QStringLiteral("　圧縮しません")});
+        EXPECT_EQ(window.logList.all(), (QStringList{QStringLiteral("[ ") + Path_Shorten(source) + QStringLiteral(" ]"),
+                                                     kHeading, kFailed}));
         EXPECT_EQ(window.messages, QStringList{QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。")});
     }
     EXPECT_TRUE(fs::is_fifo(out / "DATA.LZH"));
