@@ -27,13 +27,10 @@ std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* p
     case dos::FileKind::Other:
         return refused(ListFileProblem::NotRegular, problem);
     }
-    const auto host = dos::toHost(path);
-    std::error_code ec;
-    if (host && std::filesystem::file_size(*host, ec) > std::uintmax_t(kListFileMaxBytes) && !ec)
-        return refused(ListFileProblem::TooLarge, problem);
     auto lines = TextFile_ReadLines(dosPath, kListFileMaxBytes);
+    // A regular file that opens but does not read within the cap is too large.
     if (!lines)
-        return refused(ListFileProblem::Unreadable, problem);
+        return refused(dos::isReadableFile(path) ? ListFileProblem::TooLarge : ListFileProblem::Unreadable, problem);
     if (lines->isEmpty())
         return refused(ListFileProblem::Empty, problem);
     ListFile list;
