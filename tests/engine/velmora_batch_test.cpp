@@ -60,6 +60,16 @@ protected:
         return r.status;
     }
 
+    // Runs velmora-batch on a pty of `script` 40 columns wide, standard output into
+    // out.txt; the run's output is what the terminal was sent.
+    sandbox::Run runOnTerminal(const std::string& args) const
+    {
+        const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
+                                    " " + args + " >out.txt";
+        return sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " + sandbox::quoted(command) +
+                              " /dev/null </dev/null");
+    }
+
     std::string dos(const char* name) const { return sandbox::quoted((t + u'\\' + QString::fromUtf8(name)).toStdString()); }
     std::string host(const char* name) const { return sandbox::quoted(h / name); }
     QString line(const char* name) const { return QStringLiteral("[ ") + t + u'\\' + QString::fromUtf8(name) + QStringLiteral(" ]\n"); }
@@ -304,10 +314,7 @@ TEST_F(VelmoraBatch, ProgressLineOnATerminal)
 {
     const QString longName = QStringLiteral("データ").repeated(12);
     sandbox::makeTree(h, {longName + QStringLiteral("/x.txt")});
-    const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
-                                " --out OUT A " + sandbox::quoted(longName.toStdString()) + " >out.txt";
-    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " +
-                                          sandbox::quoted(command) + " /dev/null </dev/null");
+    const sandbox::Run r = runOnTerminal("--out OUT A " + sandbox::quoted(longName.toStdString()));
     ASSERT_EQ(r.status, 0) << r.out;
     const QString screen = QString::fromStdString(r.out);
     EXPECT_TRUE(screen.endsWith(QStringLiteral("\r\x1b[K"))) << r.out;
@@ -323,4 +330,20 @@ TEST_F(VelmoraBatch, ProgressLineOnATerminal)
     }
     EXPECT_TRUE(screen.contains(QStringLiteral("…"))) << "the long name is cut: " << r.out;
     EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / (longName + QStringLiteral(".LZH")).toStdString()), QStringList{"x.txt"});
+}
+
+// A name's control characters reach neither the log nor the terminal raw: an escape
+// sequence in a directory's name is shown as <U+001B>, in the log and the progress line.
+TEST_F(VelmoraBatch, ControlCharactersOfNamesAreShownEscaped)
+{
+    const QString name = QStringLiteral("esc\x1b[31mred");
+    sandbox::makeTree(h, {name + QStringLiteral("/x.txt")});
+    const sandbox::Run r = runOnTerminal("--out OUT " + sandbox::quoted(name.toStdString()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const QString shown = t + QStringLiteral("\\esc<U+001B>[31mred");
+    EXPECT_EQ(QString::fromUtf8(readAll(h / "out.txt")),
+              QStringLiteral("[ ") + shown + QStringLiteral(" ]\n") + kJobDone + QStringLiteral("全て終了しました\n"));
+    EXPECT_TRUE(QString::fromStdString(r.out).contains(QStringLiteral("esc<U+001B>[31mred"))) << r.out;
+    EXPECT_FALSE(QString::fromStdString(r.out).contains(QStringLiteral("\x1b[31m"))) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / (QStringLiteral("ESC\x1b[31MRED.LZH")).toStdString()));
 }
