@@ -12,9 +12,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/dialogs/frm_about.h"
+#include "ui/dialogs/frm_default.h"
 #include "ui/dialogs/frm_mkdir.h"
+#include "ui/dialogs/frm_option.h"
 #include "ui/main/frm_main.h"
+#include "ui/windows/frm_about_def.h"
+#include "ui/windows/frm_default_def.h"
 #include "ui/windows/frm_mkdir_def.h"
+#include "ui/windows/frm_option_def.h"
 #include "ui/windows/window_builder.h"
 
 namespace {
@@ -26,6 +32,9 @@ struct Window {
 
 const Window kMain{win::frmMainDef, [](const win::BuiltWindow& b) { (void)FrmMain::Controls{b}; }};
 const Window kMkdir{win::frmMkdirDef, [](const win::BuiltWindow& b) { (void)FrmMkdir::Controls{b}; }};
+const Window kOption{win::frmOptionDef, [](const win::BuiltWindow& b) { (void)FrmOption::Controls{b}; }};
+const Window kDefault{win::frmDefaultDef, [](const win::BuiltWindow& b) { (void)FrmDefault::Controls{b}; }};
+const Window kAbout{win::frmAboutDef, [](const win::BuiltWindow& b) { (void)FrmAbout::Controls{b}; }};
 
 // The error the window's build gives with this definition, "" when none.
 std::string buildError(const Window& window, const win::WindowDef& def) {
@@ -41,7 +50,7 @@ std::string buildError(const Window& window, const win::WindowDef& def) {
 }
 
 TEST(WindowControls, EveryWindowFindsItsControlsInItsDefinition) {
-    for (const Window* w : {&kMain, &kMkdir}) {
+    for (const Window* w : {&kMain, &kMkdir, &kOption, &kDefault, &kAbout}) {
         SCOPED_TRACE(w->def().name);
         EXPECT_EQ(buildError(*w, w->def()), "");
     }
@@ -61,6 +70,10 @@ TEST(WindowControls, AMissingOrRetypedControlIsAnErrorThatNamesIt) {
         {&kMain, "btnAllDel", false, std::nullopt, "frmMain: no control btnAllDel"},
         {&kMain, "lstExec", false, win::Kind::TextBox, "frmMain: control lstExec is a QLineEdit, not a QListWidget"},
         {&kMain, "mnuLogSave", true, std::nullopt, "frmMain: no menu item mnuLogSave"},
+        {&kOption, "chkUCase", false, std::nullopt, "frmOption: no control chkUCase"},
+        {&kDefault, "dlbDirTmp", false, win::Kind::ListBox,
+         "frmDefault: control dlbDirTmp is a QListWidget, not a win::DirListBox"},
+        {&kAbout, "lblVer", false, win::Kind::CheckBox, "frmAbout: control lblVer is a QCheckBox, not a QLabel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
