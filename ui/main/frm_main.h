@@ -4,6 +4,9 @@
 //
 // The handlers are public and named after their control and event, so the tests drive
 // them the way the window system does.
+// During a run the window is locked (lockWindow): its controls are disabled and an input
+// lock refuses every key, click and shortcut but those of btnCancel, so no handler needs a
+// run guard of its own.
 #pragma once
 
 #include <QMainWindow>
