@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "unlha/archive/temporary_file.h"
 #include "unlha/library/command_failure.h"
 
 namespace unlha::library {
@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 [[noreturn]] void fail(ResultCode code, const std::string& what, int e)
 {
     throw CommandFailure(code, what + ": " + std::strerror(e));
-}
-
-fs::path tempName(const fs::path& dir)
-{
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s = ".~unlha-";
-    for (int i = 0; i < 12; ++i)
-        s += digits[rng() % 36];
-    return dir / (s + ".tmp");
 }
 
 ResultCode destinationCode(int e) { return writeCode(e, ResultCode::ReadOnly, ResultCode::CannotCreateArchive); }
@@ -53,11 +43,7 @@ ResultCode writeCode(int e, ResultCode denied, ResultCode missing)
     }
 }
 
-bool NewFile::unnamedUnsupported(int e)
-{
-    // EISDIR: a kernel without O_TMPFILE, which then reads it as O_DIRECTORY.
-    return e == EOPNOTSUPP || e == EISDIR || e == EINVAL;
-}
+bool NewFile::unnamedUnsupported(int e) { return unnamedFilesUnsupported(e); }
 
 NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, Form form)
 {
@@ -68,12 +54,21 @@ NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, For
         if (!unnamedUnsupported(errno))
             fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
     }
-    name_ = tempName(dir);
-    // The guard exists before the file does.
-    guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{name_});
-    fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
+    // Names left by killed runs (their guards killed too) go first.
+    if (const UniqueFd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        removeStaleTemporaries(d.get());
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        name_ = dir / temporaryName();
+        // The guard exists before the file does.
+        guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{name_});
+        fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 8))
+            fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
+        if (fd_ >= 0 && !holdTemporary(AT_FDCWD, name_.string(), fd_)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
 }
 
 NewFile::~NewFile()
@@ -88,26 +83,35 @@ NewFile::~NewFile()
 
 fs::path NewFile::linkBeside(const fs::path& target)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    for (int attempt = 0;; ++attempt) {
-        fs::path link = tempName(target.parent_path());
-        int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW);
-        if (rc != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-            rc = ::linkat(fd_, "", AT_FDCWD, link.c_str(), AT_EMPTY_PATH);  // no /proc mounted
-        if (rc == 0)
-            return link;
-        const int e = errno;
-        if (e == EXDEV)
-            return {};
-        if (e != EEXIST || attempt == 8)
-            fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
-    }
+    const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = dir ? linkUnderTemporaryName(fd_, dir.get()) : std::string();
+    if (!name.empty())
+        return target.parent_path() / name;
+    const int e = errno;
+    if (e == EXDEV)
+        return {};
+    fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
 }
 
 bool NewFile::replace(const fs::path& target)
 {
     if (::fsync(fd_) != 0)
         fail(destinationCode(errno), "cannot write " + target.string(), errno);
+    if (!named()) {
+        // A new name is given at once, leaving no moment in which a temporary one exists.
+        const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int e = dir ? linkUnnamed(fd_, dir.get(), target.filename().string()) : errno;
+        if (e == 0) {
+            ::fsync(dir.get());
+            return true;
+        }
+        if (e == EXDEV)
+            return false;
+        if (e != EEXIST)
+            fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+        // What a run killed between its link and its rename left beside the archive.
+        removeStaleTemporaries(dir.get());
+    }
     const fs::path ready = named() ? name_ : linkBeside(target);
     if (ready.empty())
         return false;

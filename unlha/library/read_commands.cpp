@@ -12,8 +12,6 @@
 namespace unlha::library {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
     std::vector<const Entry*> out;
@@ -101,8 +99,7 @@ CommandResult runExtract(const CommandContext& ctx)
 
     const auto reader = openArchive(ctx, true);
     const auto entries = matching(*reader, patterns);
-    std::error_code ec;
-    fs::create_directories(*target, ec);
+    Extractor extractor(*target, withPaths);
     std::uint64_t total = 0, done = 0;
     for (const Entry* e : entries)
         total += e->originalSize;
@@ -112,10 +109,11 @@ CommandResult runExtract(const CommandContext& ctx)
             continue;
         if (ctx.progress)
             ctx.progress(e->name, done, total);
-        extractEntry(*reader, *e, *target, withPaths);
+        extractor.extract(*reader, *e);
         done += e->originalSize;
         ++count;
     }
+    extractor.finish();
     return {ResultCode::Ok, std::to_string(count) + " entries extracted to " + *full};
 }
 
