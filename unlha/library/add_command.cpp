@@ -18,6 +18,7 @@
 
 #include "unlha/archive/item_queue.h"
 
+#include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/file_selection.h"
@@ -114,7 +115,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
         throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
     if (writeError)
         std::rethrow_exception(writeError);
-    pending->commit();
+    pending->commit(false);
     return {ResultCode::Ok, addedText(ctx, count, 0, 0)};
 }
 
@@ -124,6 +125,7 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
 {
     const Command& cmd = ctx.command;
     const bool update = cmd.letter == 'u';
+    const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);
     std::optional<FileIdentity> self;
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) == 0)

@@ -93,25 +93,35 @@ fs::path NewFile::linkBeside(const fs::path& target)
     fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
 }
 
-bool NewFile::replace(const fs::path& target)
+bool NewFile::replace(const fs::path& target, bool existing)
 {
     if (::fsync(fd_) != 0)
         fail(destinationCode(errno), "cannot write " + target.string(), errno);
-    if (!named()) {
-        // A new name is given at once, leaving no moment in which a temporary one exists.
+    const auto failure = [&target](int e) {
+        fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+    };
+    if (!existing) {
+        // The file takes the free name at once (no temporary name, no moment to leave
+        // one behind); a name taken meanwhile belongs to a writer that came first.
         const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const int e = dir ? linkUnnamed(fd_, dir.get(), target.filename().string()) : errno;
-        if (e == 0) {
-            ::fsync(dir.get());
-            return true;
-        }
+        int e = !dir ? errno : named() ? (::link(name_.c_str(), target.c_str()) == 0 ? 0 : errno)
+                                       : linkUnnamed(fd_, dir.get(), target.filename().string());
         if (e == EXDEV)
             return false;
-        if (e != EEXIST)
-            fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
-        // What a run killed between its link and its rename left beside the archive.
-        removeStaleTemporaries(dir.get());
+        if (e == EEXIST)
+            throw CommandFailure(ResultCode::Busy, target.string() + " was made by another process meanwhile");
+        if (e != 0)
+            failure(e);
+        if (named())
+            ::unlink(name_.c_str());
+        name_.clear();
+        ::fsync(dir.get());
+        return true;
     }
+    if (!named())
+        // What a run killed between its link and its rename left beside the archive.
+        if (const UniqueFd dir{::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+            removeStaleTemporaries(dir.get());
     const fs::path ready = named() ? name_ : linkBeside(target);
     if (ready.empty())
         return false;
@@ -125,7 +135,7 @@ bool NewFile::replace(const fs::path& target)
             ::unlink(ready.c_str());
         if (e == EXDEV)
             return false;
-        fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+        failure(e);
     }
     name_.clear();
     syncDirectory(target.parent_path());

@@ -26,6 +26,7 @@ std::string_view resultMeaning(ResultCode code)
     case ResultCode::PathNotFound: return "path not found or drive not ready";
     case ResultCode::OutOfMemory: return "out of memory";
     case ResultCode::InternalError: return "internal error";
+    case ResultCode::Busy: return "the archive is being written by another process";
     }
     return "unknown result code";
 }

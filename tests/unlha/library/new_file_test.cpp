@@ -48,13 +48,34 @@ TEST_P(NewFiles, ReplacesTheTargetKeepingItsModeAndLeavesNothingElse)
         EXPECT_EQ(f.named(), GetParam() == NewFile::Form::Named);
         EXPECT_EQ(namesIn(dir).size(), f.named() ? 2u : 1u) << "an unnamed file shows no name";
         EXPECT_EQ(readFile(dir / "A.LZH"), "old");
-        ASSERT_TRUE(f.replace(dir / "A.LZH"));
+        ASSERT_TRUE(f.replace(dir / "A.LZH", true));
     }
     EXPECT_EQ(readFile(dir / "A.LZH"), "new bytes");
     struct stat st;
     ASSERT_EQ(::stat((dir / "A.LZH").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"A.LZH"});
+}
+
+// A new archive takes its name directly; when another writer made it meanwhile, that
+// one's result stays and this one is busy.
+TEST_P(NewFiles, ANewFileNeverReplacesOneMadeMeanwhile)
+{
+    {
+        NewFile f = make();
+        writeAll(f.fd(), "first");
+        ASSERT_TRUE(f.replace(dir / "A.LZH", false));
+    }
+    NewFile second = make();
+    writeAll(second.fd(), "second");
+    try {
+        second.replace(dir / "A.LZH", false);
+        ADD_FAILURE() << "replaced the file made meanwhile";
+    } catch (const unlha::library::CommandFailure& e) {
+        EXPECT_EQ(e.code(), ResultCode::Busy);
+    }
+    EXPECT_EQ(readFile(dir / "A.LZH"), "first");
+    EXPECT_EQ(namesIn(dir).size(), second.named() ? 2u : 1u);
 }
 
 TEST_P(NewFiles, AbandonedFileLeavesNothing)
