@@ -10,7 +10,7 @@
 namespace unlha {
 
 struct Entry {
-    std::string name;          // stored path, components joined by '/', UTF-8 (decoded from any header form)
+    std::string name;          // stored path, components joined by '/': UTF-8 (decoded from any header form), or the stored bytes of a part that decodes as nothing
     Method method = Method::Lh0;
     bool isDirectory = false;  // -lhd- without link
     bool isSymlink = false;

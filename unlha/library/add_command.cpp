@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "unlha/archive/item_queue.h"
+#include "unlha/archive/name_codec.h"
 
 #include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
@@ -172,7 +173,9 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
         const std::vector<Entry>& entries = old.reader->entries();
         std::vector<bool> dropped(entries.size(), false);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const auto it = old.firstByName.find(files[i].name);
+            // A name that is not UTF-8 is stored as its bytes and read back decoded.
+            const auto it = isValidUtf8(files[i].name) ? old.firstByName.find(files[i].name)
+                                                       : old.firstByName.find(decodeUnmarkedPath(files[i].name));
             if (it == old.firstByName.end())
                 continue;
             const Entry& e = entries[it->second];

@@ -4,14 +4,31 @@
 #include <new>
 
 #include "platform/dos_platform.h"
+#include "unlha/archive/name_codec.h"
 #include "unlha/library/command_failure.h"
 
 namespace unlha::library {
 namespace {
 
+// Messages may quote names from archives and disks: their control characters are shown
+// escaped, so a name cannot split a line or reach a terminal as an escape sequence.
 CommandResult failed(ResultCode code, const std::string& message)
 {
-    return {code, message + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+    return {code, escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+}
+
+CommandResult dispatch(const Command& command, const CommandContext& ctx)
+{
+    switch (command.letter) {
+    case 'a':
+    case 'u': return runAddOrUpdate(ctx);
+    case 'l': return runList(ctx);  // escapes each name in its lines
+    case 't': return runTest(ctx);
+    case 'x':
+    case 'e': return runExtract(ctx);
+    case 'd': return runDelete(ctx);
+    default: throw CommandFailure(ResultCode::BadCommand, std::string("unknown command: ") + command.letter);
+    }
 }
 
 }  // namespace
@@ -24,16 +41,10 @@ CommandResult runCommand(const Command& command, const CallProgress& progress)
         if (!host)
             throw CommandFailure(ResultCode::PathNotFound, "path not found: " + command.archive);
         const CommandContext ctx{command, *full, *host, progress};
-        switch (command.letter) {
-        case 'a':
-        case 'u': return runAddOrUpdate(ctx);
-        case 'l': return runList(ctx);
-        case 't': return runTest(ctx);
-        case 'x':
-        case 'e': return runExtract(ctx);
-        case 'd': return runDelete(ctx);
-        default: throw CommandFailure(ResultCode::BadCommand, std::string("unknown command: ") + command.letter);
-        }
+        CommandResult result = dispatch(command, ctx);
+        if (command.letter != 'l')
+            result.text = escapeControls(result.text);  // one line
+        return result;
     } catch (const CommandFailure& f) {
         return failed(f.code(), f.what());
     } catch (const ArchiveError& e) {

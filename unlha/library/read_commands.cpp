@@ -6,6 +6,7 @@
 
 #include "platform/dos_platform.h"
 #include "unlha/archive/extract.h"
+#include "unlha/archive/name_codec.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
 
@@ -48,11 +49,11 @@ CommandResult runList(const CommandContext& ctx)
                       static_cast<unsigned long long>(e->originalSize), static_cast<unsigned long long>(e->packedSize),
                       ratio, methodId(e->method).data(), localTime(e->mtime).c_str());
         text += line;
-        text += e->name;
+        text += escapeControls(e->name);
         if (e->isDirectory && !e->name.ends_with('/'))
             text += '/';
         if (e->isSymlink)
-            text += " -> " + e->linkTarget;
+            text += " -> " + escapeControls(e->linkTarget);
         text += '\n';
         original += e->originalSize;
         packed += e->packedSize;
