@@ -162,12 +162,9 @@ void Extractor::extractFile(const ArchiveReader& reader, const Entry& e, OpenDir
         file = openUnnamed(at, O_WRONLY, 0666);
         if (!file && !unnamedFilesUnsupported(errno)) fail("cannot create " + name, errno);
     }
-    auto sweep = [&] {
+    if (!file) {
         if (!dir.swept) removeStaleTemporaries(at);
         dir.swept = true;
-    };
-    if (!file) {
-        sweep();
         file = createTemporary(at, O_WRONLY, 0666, temp);
         if (!file) fail("cannot create " + name, errno);
     }
@@ -179,14 +176,15 @@ void Extractor::extractFile(const ArchiveReader& reader, const Entry& e, OpenDir
         timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e.mtime)};
         if (::futimens(file.get(), times) != 0) fail("cannot set the time of " + name, errno);
         if (temp.empty()) {
-            // A free name takes the file at once; an existing file is replaced by a
-            // rename from a temporary name.
-            const int err = linkUnnamed(file.get(), at, name);
-            if (err == 0) return;
-            if (err != EEXIST) fail("cannot create " + name, err);
-            sweep();
-            temp = linkUnderTemporaryName(file.get(), at);
-            if (temp.empty()) fail("cannot create " + name, errno);
+            // The name takes the file at once, never a temporary name that a kill could
+            // leave behind. A file of that name goes first, as tar has it: a kill in
+            // between leaves neither, and the archive still holds the entry.
+            for (int attempt = 0;; ++attempt) {
+                const int err = linkUnnamed(file.get(), at, name);
+                if (err == 0) return;
+                if (err != EEXIST || attempt == 8) fail("cannot create " + name, err);
+                if (::unlinkat(at, name.c_str(), 0) != 0 && errno != ENOENT) fail("cannot replace " + name, errno);
+            }
         }
         if (::renameat(at, temp.c_str(), at, name.c_str()) != 0) fail("cannot create " + name, errno);
     } catch (...) {

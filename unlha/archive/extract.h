@@ -18,10 +18,11 @@ namespace unlha {
 // ArchiveError(UnsafeName). Path components are opened without following symbolic links,
 // so a link extracted earlier cannot redirect a later entry outside the target.
 //
-// A file is written as an unnamed file and linked in only after its CRC matched, so a
-// damaged entry never replaces an existing file and an interrupted run, killed or not,
-// leaves nothing behind. Where the file system refuses unnamed files a locked temporary
-// name is used (see temporary_file.h), removed on any failure or interruption.
+// A file is written as an unnamed file and linked in under its name only after its CRC
+// matched, so a damaged entry never replaces an existing file and an interrupted run,
+// killed or not, leaves nothing behind. Where the file system refuses unnamed files a
+// locked temporary name is used (see temporary_file.h), removed on any failure or
+// interruption, and renamed into place.
 //
 // The directories of the last entry stay open for the next, and each missing directory
 // is made once. Directory modes and times are applied at the end, deepest first, as tar

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kPrefix = ".~unlha-";
 constexpr std::string_view kSuffix = ".tmp";
 constexpr int kRandomLength = 12;
-constexpr int kAttempts = 16;
+constexpr int kAttempts = 16;  // for a name that is taken
 
 bool lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
@@ -86,21 +86,11 @@ int linkUnnamed(int fd, int dir, const std::string& name)
     return err;
 }
 
-std::string linkUnderTemporaryName(int fd, int dir)
+int linkUnderTemporaryName(int fd, int dir, const std::string& name)
 {
-    // Locked before it has a name, so no sweep can take it for a dead one.
     if (!lock(fd))
-        return {};
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::string name = temporaryName();
-        const int err = linkUnnamed(fd, dir, name);
-        if (err == 0)
-            return name;
-        errno = err;
-        if (err != EEXIST)
-            return {};
-    }
-    return {};
+        return errno;
+    return linkUnnamed(fd, dir, name);
 }
 
 void removeStaleTemporaries(int dir)

@@ -43,9 +43,10 @@ UniqueFd createTemporary(int dir, int access, mode_t mode, std::string& name);
 // else 0. Fails with EEXIST when the name exists.
 int linkUnnamed(int fd, int dir, const std::string& name);
 
-// Gives the unnamed file `fd` a locked temporary name in `dir` (returned; empty on
-// failure, with errno set).
-std::string linkUnderTemporaryName(int fd, int dir);
+// Locks the unnamed file `fd` and gives it the temporary name `name` in `dir`: the
+// errno of the failure, else 0. Locked before it has the name, so no sweep takes it for
+// a dead one.
+int linkUnderTemporaryName(int fd, int dir, const std::string& name);
 
 // Removes the temporary names in `dir` that no living writer holds.
 void removeStaleTemporaries(int dir);

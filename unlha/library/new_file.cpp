@@ -84,10 +84,16 @@ NewFile::~NewFile()
 fs::path NewFile::linkBeside(const fs::path& target)
 {
     const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::string name = dir ? linkUnderTemporaryName(fd_, dir.get()) : std::string();
-    if (!name.empty())
-        return target.parent_path() / name;
-    const int e = errno;
+    int e = dir ? EEXIST : errno;
+    for (int attempt = 0; e == EEXIST && attempt < 8; ++attempt) {
+        const std::string name = temporaryName();
+        // A kill between this link and the rename would leave the name: the guard,
+        // started before the name exists, removes it then.
+        guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{target.parent_path() / name});
+        e = linkUnderTemporaryName(fd_, dir.get(), name);
+        if (e == 0)
+            return target.parent_path() / name;
+    }
     if (e == EXDEV)
         return {};
     fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);

@@ -3,7 +3,8 @@
 // Where the file system allows it the file is unnamed (O_TMPFILE): a process that dies
 // half-way, even by SIGKILL, leaves nothing behind, with no work to clean up. When done it
 // is linked in under the target's name, or, to replace a file, under a locked temporary
-// name beside its target and renamed over it (an atomic replacement). File systems that
+// name beside its target and renamed over it (an atomic replacement; a CleanupGuard
+// removes that name should the process be killed between the link and the rename). File systems that
 // refuse unnamed files get a locked named temporary file instead, removed on failure and,
 // should the process be killed, by a CleanupGuard; one left when the guard was killed
 // too goes with the next file made there (see unlha/archive/temporary_file.h).

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "support/unlha_harness.h"
+#include "unlha/archive/temporary_file.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/new_file.h"
 
@@ -141,6 +144,26 @@ TEST(NewFileFallback, OnlyUnsupportedUnnamedFilesFallBack)
         EXPECT_TRUE(NewFile::unnamedUnsupported(e)) << e;
     for (int e : {EACCES, EROFS, EPERM, ENOSPC, EDQUOT, ENOENT, ENOTDIR, EIO})
         EXPECT_FALSE(NewFile::unnamedUnsupported(e)) << e;
+}
+
+// A named file whose writer and guard were killed together (the whole process group)
+// has no lock any more: the next named file made there removes it, and leaves alone one
+// whose writer still holds it.
+TEST(NewFileFallback, ANameLeftByAKilledGroupGoesWithTheNextFile)
+{
+    TempTree t;
+    const fs::path dir = t / "out";
+    fs::create_directories(dir);
+    const std::string stale = unlha::temporaryName(), alive = unlha::temporaryName();
+    writeFile(dir / stale, "half an archive");
+    writeFile(dir / alive, "being written");
+    const unlha::UniqueFd holder(::open((dir / alive).c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    NewFile f(dir, ResultCode::ReadOnly, ResultCode::CannotCreateArchive, NewFile::Form::Named);
+    const std::vector<std::string> names = namesIn(dir);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), stale), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
 }
 
 }  // namespace
