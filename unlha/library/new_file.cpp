@@ -1,6 +1,7 @@
 #include "unlha/library/new_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -29,6 +30,20 @@ void syncDirectory(const fs::path& dir)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Renames `from` to `to` unless `to` exists (EEXIST); 0 or the errno. A file system
+// that cannot rename so (EINVAL) is asked whether `to` exists first.
+int renameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -110,16 +125,13 @@ bool NewFile::replace(const fs::path& target, bool existing)
         // The file takes the free name at once (no temporary name, no moment to leave
         // one behind); a name taken meanwhile belongs to a writer that came first.
         const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        int e = !dir ? errno : named() ? (::link(name_.c_str(), target.c_str()) == 0 ? 0 : errno)
-                                       : linkUnnamed(fd_, dir.get(), target.filename().string());
+        int e = !dir ? errno : named() ? renameNoReplace(name_, target) : linkUnnamed(fd_, dir.get(), target.filename().string());
         if (e == EXDEV)
             return false;
         if (e == EEXIST)
             throw CommandFailure(ResultCode::Busy, target.string() + " was made by another process meanwhile");
         if (e != 0)
             failure(e);
-        if (named())
-            ::unlink(name_.c_str());
         name_.clear();
         ::fsync(dir.get());
         return true;
