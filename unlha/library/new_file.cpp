@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 
 ResultCode destinationCode(int e) { return writeCode(e, ResultCode::ReadOnly, ResultCode::CannotCreateArchive); }
 
+[[noreturn]] void cannotReplace(const fs::path& target, int e)
+{
+    fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+}
+
 void syncDirectory(const fs::path& dir)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,16 +116,13 @@ fs::path NewFile::linkBeside(const fs::path& target)
     }
     if (e == EXDEV)
         return {};
-    fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+    cannotReplace(target, e);
 }
 
 bool NewFile::replace(const fs::path& target, bool existing)
 {
     if (::fsync(fd_) != 0)
         fail(destinationCode(errno), "cannot write " + target.string(), errno);
-    const auto failure = [&target](int e) {
-        fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
-    };
     if (!existing) {
         // The file takes the free name at once (no temporary name, no moment to leave
         // one behind); a name taken meanwhile belongs to a writer that came first.
@@ -131,7 +133,7 @@ bool NewFile::replace(const fs::path& target, bool existing)
         if (e == EEXIST)
             throw CommandFailure(ResultCode::Busy, target.string() + " was made by another process meanwhile");
         if (e != 0)
-            failure(e);
+            cannotReplace(target, e);
         name_.clear();
         ::fsync(dir.get());
         return true;
@@ -153,7 +155,7 @@ bool NewFile::replace(const fs::path& target, bool existing)
             ::unlink(ready.c_str());
         if (e == EXDEV)
             return false;
-        failure(e);
+        cannotReplace(target, e);
     }
     name_.clear();
     syncDirectory(target.parent_path());
