@@ -121,7 +121,7 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     }
 
     std::vector<std::uint8_t> h(kBaseSize, 0);
-    std::string_view id = methodId(e.method);
+    std::string_view id = e.methodName();
     std::copy(id.begin(), id.end(), h.begin() + 2);
     put32(h, 7, static_cast<std::uint32_t>(e.packedSize));
     put32(h, 11, static_cast<std::uint32_t>(e.originalSize));

@@ -17,12 +17,27 @@ CommandResult failed(ResultCode code, const std::string& message)
     return {code, escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
 }
 
+// The same for a result of several lines: the commands escape what they put into a
+// line, so its line breaks are the only ones left.
+std::string escapeEachLine(const std::string& text)
+{
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += escapeControls(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 CommandResult dispatch(const Command& command, const CommandContext& ctx)
 {
     switch (command.letter) {
     case 'a':
     case 'u': return runAddOrUpdate(ctx);
-    case 'l': return runList(ctx);  // escapes each name in its lines
+    case 'l': return runList(ctx);
     case 't': return runTest(ctx);
     case 'x':
     case 'e': return runExtract(ctx);
@@ -42,8 +57,7 @@ CommandResult runCommand(const Command& command, const CallProgress& progress)
             throw CommandFailure(ResultCode::PathNotFound, "path not found: " + command.archive);
         const CommandContext ctx{command, *full, *host, progress};
         CommandResult result = dispatch(command, ctx);
-        if (command.letter != 'l')
-            result.text = escapeControls(result.text);  // one line
+        result.text = escapeEachLine(result.text);
         return result;
     } catch (const CommandFailure& f) {
         return failed(f.code(), f.what());

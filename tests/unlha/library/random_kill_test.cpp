@@ -102,16 +102,20 @@ TEST(RandomKills, LeaveTheOldArchiveAndNoTemporaryFile)
         killed += finished ? 0 : 1;
 
         const std::string left = digest(readFile(archive));
-        if (finished)
+        if (finished) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
-        else if (left != digest(old))
+        } else if (left != digest(old)) {
             EXPECT_EQ(left, result[which]) << "neither the old archive nor the new one";
+        }
         writeFile(archive, old);
         EXPECT_EQ(temporaries(t.root()), std::vector<std::string>{});
-        if (fs::exists(target))
-            for (const auto& [name, content] : treeOf(target))
-                if (content != "<dir>")
-                    EXPECT_EQ(content, tree.at(name)) << name << " extracted in part";
+        if (!fs::exists(target))
+            continue;
+        for (const auto& [name, content] : treeOf(target)) {
+            if (content != "<dir>") {
+                EXPECT_EQ(content, tree.at(name)) << name << " extracted in part";
+            }
+        }
     }
     EXPECT_GT(killed, 10) << "too few runs were killed before they ended";
 }

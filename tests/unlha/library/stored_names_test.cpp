@@ -86,7 +86,7 @@ TEST_F(StoredNames, ControlCharactersAreShownEscapedAndKeptOnDisk)
     const RunResult refused = runUnlha({"x", archive.string(), (t / "blocked").string() + "/"}, src);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("line\\nbreak\\x1b[31mred\\x7f"), std::string::npos) << refused.err;
-    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 2) << "the entry's line and the summary: " << refused.err;
 }
 
 }  // namespace
