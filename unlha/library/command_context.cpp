@@ -95,7 +95,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     // compressed and written behind them.
     std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
     const std::uint64_t keptBytes = totalLength(ranges);
-    std::future<void> copied;
+    parallel::TaskResult<void> copied;
     if (!ranges.empty())
         copied = copyRanges(pending.fd(), old->path(), std::move(ranges));
     if (::lseek(pending.fd(), static_cast<off_t>(keptBytes), SEEK_SET) < 0)
@@ -103,7 +103,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     writeArchive(pending.fd(), fresh, options);
     if (copied.valid())
         copied.get();
-    const std::future<void> oldPagesDropped = old ? dropCachedPages(old->path()) : std::future<void>{};
+    const parallel::TaskResult<void> oldPagesDropped = old ? dropCachedPages(old->path()) : parallel::TaskResult<void>{};
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
     pending.commit();

@@ -4,12 +4,17 @@
 // program that makes many calls starts its threads once, for the most it ever ran at once.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace unlha::parallel {
@@ -46,5 +51,61 @@ private:
     std::size_t idle_ = 0;
     bool stopping_ = false;
 };
+
+// The result of a task handed to another thread. Like the future of std::async, it waits
+// for the task when it is destroyed, so that what the task uses may end with it; a
+// deferred future is left unrun then.
+template <class R>
+class TaskResult {
+public:
+    TaskResult() = default;
+    explicit TaskResult(std::future<R> f) : future_(std::move(f)) {}
+    TaskResult(TaskResult&&) = default;
+    TaskResult& operator=(TaskResult&& other)
+    {
+        awaitRunning();
+        future_ = std::move(other.future_);
+        return *this;
+    }
+    ~TaskResult() { awaitRunning(); }
+
+    bool valid() const { return future_.valid(); }
+    R get() { return future_.get(); }
+
+private:
+    void awaitRunning()
+    {
+        if (future_.valid() && future_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+            future_.wait();
+    }
+
+    std::future<R> future_;
+};
+
+// Runs `task` on a thread of `pool` in place of a thread of its own. std::nullopt when no
+// thread can take it (nothing ran).
+template <class Task>
+auto runOnPool(Task task, ThreadPool& pool = ThreadPool::shared())
+    -> std::optional<TaskResult<std::invoke_result_t<Task&>>>
+{
+    using R = std::invoke_result_t<Task&>;
+    // Shared with the pool's thread, so that the state the future waits on outlives the
+    // task's last touch of it.
+    auto packaged = std::make_shared<std::packaged_task<R()>>(std::move(task));
+    std::future<R> ended = packaged->get_future();
+    if (!pool.tryRun([packaged] { (*packaged)(); }))
+        return std::nullopt;
+    return TaskResult<R>(std::move(ended));
+}
+
+// Runs `task` on a thread of `pool`, or, where none can take it, in get().
+template <class Task>
+auto runOnPoolOrDeferred(Task task, ThreadPool& pool = ThreadPool::shared())
+    -> TaskResult<std::invoke_result_t<Task&>>
+{
+    if (auto started = runOnPool(task, pool))
+        return std::move(*started);
+    return TaskResult<std::invoke_result_t<Task&>>(std::async(std::launch::deferred, std::move(task)));
+}
 
 }  // namespace unlha::parallel
