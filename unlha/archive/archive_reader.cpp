@@ -22,7 +22,18 @@ public:
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
+// Delegating: when the reading throws, the destructor closes the file.
+ArchiveReader::ArchiveReader(const std::filesystem::path& file) : ArchiveReader(file, Streamed{}) {
+    for (;;) {
+        Entry& e = entries_.emplace_back();
+        if (!readNext(e)) {
+            entries_.pop_back();
+            break;
+        }
+    }
+}
+
+ArchiveReader::ArchiveReader(const std::filesystem::path& file, Streamed) : path_(file) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         int e = errno;
@@ -36,17 +47,7 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
         }
         if (!S_ISREG(st.st_mode)) throw ArchiveError(ErrorKind::Io, file.string() + ": not a regular file");
         fileSize_ = static_cast<std::uint64_t>(st.st_size);
-        // Each entry starts after the previous one's header and data, so offsets only grow.
-        std::uint64_t offset = 0;
-        HeaderReader headers(fd_, fileSize_);
-        for (;;) {
-            Entry& e = entries_.emplace_back();
-            if (!headers.read(offset, e)) {
-                entries_.pop_back();
-                break;
-            }
-            offset = e.dataOffset + e.packedSize;
-        }
+        headers_ = std::make_unique<HeaderReader>(fd_, fileSize_);
     } catch (...) {
         ::close(fd_);
         throw;
@@ -54,6 +55,12 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
 }
 
 ArchiveReader::~ArchiveReader() { ::close(fd_); }
+
+bool ArchiveReader::readNext(Entry& e) {
+    if (!headers_->read(nextOffset_, e)) return false;
+    nextOffset_ = e.dataOffset + e.packedSize;
+    return true;
+}
 
 void ArchiveReader::extract(const Entry& e, ByteWriter& out) const {
     if (e.method == Method::Lhd) return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "unlha/archive/entry.h"
@@ -13,10 +14,16 @@
 
 namespace unlha {
 
+class HeaderReader;
+
 class ArchiveReader {
 public:
     // Reads every header; throws ArchiveError(Damaged/Crc/Io).
     explicit ArchiveReader(const std::filesystem::path& file);
+    // Opens the archive without reading its headers: readNext() gives them one at a time,
+    // so that a pass over a huge archive holds one entry, and entries() stays empty.
+    struct Streamed {};
+    ArchiveReader(const std::filesystem::path& file, Streamed);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -31,11 +38,17 @@ public:
     // Copies the entry's packed bytes unchanged (for carrying an entry into a new archive).
     void copyPacked(const Entry& e, ByteWriter& out) const;
 
+    // Reads the next header into `e` (a default Entry); false after the last. Throws as
+    // the constructor does.
+    bool readNext(Entry& e);
+
 private:
     std::filesystem::path path_;
     int fd_ = -1;
     std::uint64_t fileSize_ = 0;
     std::vector<Entry> entries_;
+    std::unique_ptr<HeaderReader> headers_;
+    std::uint64_t nextOffset_ = 0;  // each entry starts after the previous one's data
 };
 
 }  // namespace unlha

@@ -17,7 +17,16 @@ namespace unlha::library {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
+namespace {
+
+CommandFailure unreadableArchive(const CommandContext& ctx, const ArchiveError& e)
+{
+    return CommandFailure(e.kind() == ErrorKind::Io ? ResultCode::IoError : ResultCode::ArchiveDamaged,
+                          ctx.archiveDos + ": " + e.what());
+}
+
+template <class... Mode>
+std::unique_ptr<ArchiveReader> open(const CommandContext& ctx, bool mustExist, Mode... mode)
 {
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) != 0) {
@@ -31,10 +40,31 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     if (!S_ISREG(st.st_mode))  // a pipe or device would block or never end
         throw CommandFailure(ResultCode::ArchiveDamaged, ctx.archiveDos + " is not an LZH archive");
     try {
-        return std::make_unique<ArchiveReader>(ctx.archiveHost);
+        return std::make_unique<ArchiveReader>(ctx.archiveHost, mode...);
     } catch (const ArchiveError& e) {
-        throw CommandFailure(e.kind() == ErrorKind::Io ? ResultCode::IoError : ResultCode::ArchiveDamaged,
-                             ctx.archiveDos + ": " + e.what());
+        throw unreadableArchive(ctx, e);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
+{
+    return open(ctx, mustExist);
+}
+
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx)
+{
+    return open(ctx, true, ArchiveReader::Streamed{});
+}
+
+bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e)
+{
+    e = Entry();
+    try {
+        return reader.readNext(e);
+    } catch (const ArchiveError& err) {
+        throw unreadableArchive(ctx, err);
     }
 }
 

@@ -31,6 +31,11 @@ struct CommandContext {
 // ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
 
+// The archive (which must exist) opened for reading its entries one at a time with
+// nextEntry(), which throws as openArchive does and is false after the last.
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx);
+bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e);
+
 // The new archive's file, in the -w work directory when one is given. Throws CommandFailure.
 std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx);
 

@@ -14,14 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void noneMatched(std::size_t count, const std::vector<std::string>& patterns)
+{
+    if (count == 0 && !patterns.empty())
+        throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + patterns.front());
+}
+
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
     std::vector<const Entry*> out;
     for (const Entry& e : reader.entries())
         if (entryMatches(e, patterns))
             out.push_back(&e);
-    if (out.empty() && !patterns.empty())
-        throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + patterns.front());
+    noneMatched(out.size(), patterns);
     return out;
 }
 
@@ -37,52 +42,72 @@ std::string localTime(std::int64_t t)
 
 }  // namespace
 
+// The entries are read one at a time, so that listing or testing a huge archive holds
+// one entry, not all of them.
 CommandResult runList(const CommandContext& ctx)
 {
-    const auto reader = openArchive(ctx, true);
-    const auto entries = matching(*reader, ctx.command.patterns);
+    const auto reader = openArchiveStreamed(ctx);
+    const std::vector<std::string>& patterns = ctx.command.patterns;
     std::string text = "  original    packed  ratio method  time stamp          name\n";
     std::uint64_t original = 0, packed = 0;
-    for (const Entry* e : entries) {
+    std::size_t count = 0;
+    for (Entry e; nextEntry(ctx, *reader, e);) {
+        if (!entryMatches(e, patterns))
+            continue;
         char line[96];
-        const double ratio = e->originalSize ? 100.0 * static_cast<double>(e->packedSize) / static_cast<double>(e->originalSize) : 0.0;
+        const double ratio = e.originalSize ? 100.0 * static_cast<double>(e.packedSize) / static_cast<double>(e.originalSize) : 0.0;
         std::snprintf(line, sizeof line, "%10llu %9llu %5.1f%% %.5s %s  ",
-                      static_cast<unsigned long long>(e->originalSize), static_cast<unsigned long long>(e->packedSize),
-                      ratio, methodId(e->method).data(), localTime(e->mtime).c_str());
+                      static_cast<unsigned long long>(e.originalSize), static_cast<unsigned long long>(e.packedSize),
+                      ratio, methodId(e.method).data(), localTime(e.mtime).c_str());
         text += line;
-        text += e->name;
-        if (e->isDirectory && !e->name.ends_with('/'))
+        text += e.name;
+        if (e.isDirectory && !e.name.ends_with('/'))
             text += '/';
-        if (e->isSymlink)
-            text += " -> " + e->linkTarget;
+        if (e.isSymlink)
+            text += " -> " + e.linkTarget;
         text += '\n';
-        original += e->originalSize;
-        packed += e->packedSize;
+        original += e.originalSize;
+        packed += e.packedSize;
+        ++count;
     }
-    text += std::to_string(entries.size()) + " entries, " + std::to_string(original) + " bytes, " +
+    noneMatched(count, patterns);
+    text += std::to_string(count) + " entries, " + std::to_string(original) + " bytes, " +
             std::to_string(packed) + " packed\n";
     return {ResultCode::Ok, text};
 }
 
 CommandResult runTest(const CommandContext& ctx)
 {
-    const auto reader = openArchive(ctx, true);
-    const auto entries = matching(*reader, ctx.command.patterns);
+    const std::vector<std::string>& patterns = ctx.command.patterns;
+    // A first pass reads every header, as opening the whole archive did: a damaged header
+    // anywhere is reported before any entry is tested, and the progress has its total.
     std::uint64_t total = 0, done = 0;
-    for (const Entry* e : entries)
-        total += e->originalSize;
-    for (const Entry* e : entries) {
+    std::size_t count = 0;
+    {
+        const auto reader = openArchiveStreamed(ctx);
+        for (Entry e; nextEntry(ctx, *reader, e);) {
+            if (entryMatches(e, patterns)) {
+                total += e.originalSize;
+                ++count;
+            }
+        }
+    }
+    noneMatched(count, patterns);
+    const auto reader = openArchiveStreamed(ctx);
+    for (Entry e; nextEntry(ctx, *reader, e);) {
+        if (!entryMatches(e, patterns))
+            continue;
         if (ctx.progress)
-            ctx.progress(e->name, done, total);
+            ctx.progress(e.name, done, total);
         try {
-            reader->test(*e);
+            reader->test(e);
         } catch (const ArchiveError& err) {
             throw CommandFailure(err.kind() == ErrorKind::Crc ? ResultCode::CrcError : codeForErrorKind(err.kind()),
-                                 e->name + ": " + err.what());
+                                 e.name + ": " + err.what());
         }
-        done += e->originalSize;
+        done += e.originalSize;
     }
-    return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(entries.size()) + " entries tested, no error"};
+    return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(count) + " entries tested, no error"};
 }
 
 CommandResult runExtract(const CommandContext& ctx)

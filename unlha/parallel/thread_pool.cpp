@@ -68,7 +68,7 @@ void ThreadPool::loop()
         if (handed_.empty())
             return;
         std::function<void()> task = std::move(handed_.front());
-        handed_.pop_front();
+        handed_.erase(handed_.begin());
         --idle_;
         lock.unlock();
         task();

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <future>
@@ -46,7 +45,9 @@ private:
     const std::size_t maxThreads_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> handed_;  // taken by the idle threads
+    // Taken by the idle threads, first in first out; a vector, as a deque would allocate
+    // when the pool is made, and the pool is made by the first call that needs a thread.
+    std::vector<std::function<void()>> handed_;
     std::vector<std::thread> threads_;
     std::size_t idle_ = 0;
     bool stopping_ = false;
