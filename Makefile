@@ -12,8 +12,6 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The threaded tests once more, built by clang with ThreadSanitizer in their own tree:
 # the pool and its ordered work, the writer, the walk and the commands that use them.
 TSAN_BUILD ?= build-tsan
-# The runtime as a shared library, which UNLHA.DLL (linked with --no-undefined) needs too.
-TSAN_LINK = -fsanitize=thread -shared-libsan -Wl,-rpath,$$(clang --print-runtime-dir)
 TSAN_TESTS := thread_pool_test bounded_queue_test ordered_work_test writer_test \
               file_selection_test archive_commands_test
 
@@ -41,7 +39,7 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DCMAKE_C_FLAGS="-fsanitize=thread -O1" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSAN_LINK)"
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
 	for t in $(TSAN_TESTS); do \
 	    echo "== $$t (ThreadSanitizer)"; \
