@@ -66,14 +66,12 @@ void ArchiveReader::extract(const Entry& e, ByteWriter& out) const {
     if (e.method == Method::Lhd) return;
     RangeReader in(fd_, e.dataOffset, e.packedSize, path_.string());
     CrcWriter crc(&out);
-    if (e.method == Method::Lh0) {
-        copyStream(in, crc);
-    } else {
-        try {
-            lhDecode(e.method, e.packedSize, e.originalSize, in, crc);
-        } catch (const FormatError& x) {
-            throw ArchiveError(ErrorKind::Damaged, e.name + ": damaged data: " + x.what());
-        }
+    const Decoder decode = decoderFor(e.method);
+    if (!decode) throw ArchiveError(ErrorKind::Damaged, e.name + ": method " + std::string(methodId(e.method)) + " is not supported");
+    try {
+        decode(e.packedSize, e.originalSize, in, crc);
+    } catch (const FormatError& x) {
+        throw ArchiveError(ErrorKind::Damaged, e.name + ": damaged data: " + x.what());
     }
     if (crc.count() != e.originalSize) throw ArchiveError(ErrorKind::Damaged, e.name + ": data size mismatch");
     if (crc.crc() != e.crc) throw ArchiveError(ErrorKind::Crc, e.name + ": CRC error");

@@ -1,4 +1,6 @@
 // lhEncode: parses the input into LZSS symbols and writes them as Huffman blocks.
+#include <stdexcept>
+
 #include "unlha/codec/bit_writer.h"
 #include "unlha/codec/block_builder.h"
 #include "unlha/codec/encoder_levels.h"
@@ -11,6 +13,7 @@
 namespace unlha {
 
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) {
+    if (method == Method::Lh4) throw std::invalid_argument("-lh4- is read, not written");
     const lh::StreamParams params = lh::streamParams(method);
     const LevelParams lp = levelParams(level);
     MatchFinder finder(params.window, lp.hashBits, in);
