@@ -36,7 +36,11 @@ make_input() {
     corpus) echo "$corpus" ;;
     big)
         mkdir -p "$work/big"
-        (while :; do find "$corpus" -type f | sort | xargs cat; done) 2>/dev/null | head -c 1073741824 > "$work/big/big.bin" || true
+        : > "$work/big/big.bin"
+        while [ "$(stat -c %s "$work/big/big.bin")" -lt 1073741824 ]; do
+            find "$corpus" -type f -print0 | sort -z | xargs -0 cat >> "$work/big/big.bin"
+        done
+        truncate -s 1073741824 "$work/big/big.bin"
         echo "$work/big" ;;
     corpus4)
         mkdir -p "$work/corpus4"
