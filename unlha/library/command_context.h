@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "unlha/archive/archive_reader.h"
@@ -19,12 +20,16 @@ namespace unlha::library {
 
 // The file being worked on and the bytes done out of the whole call's total.
 using CallProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+// Takes a long result text (a listing) piece by piece as it is made, so that it is never
+// held whole; the command's result text is then what follows the pieces.
+using TextOutput = std::function<void(std::string_view)>;
 
 struct CommandContext {
     const Command& command;
     std::string archiveDos;            // full DOS path
     std::filesystem::path archiveHost;
     CallProgress progress;             // may be empty
+    TextOutput output = nullptr;       // may be empty: the text is returned whole
 };
 
 // The archive as it is now: nullptr when it does not exist (or, with mustExist, throws

@@ -30,6 +30,9 @@ std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vecto
     return out;
 }
 
+// A listing handed to the caller's output goes in pieces of about this size.
+constexpr std::size_t kOutputPiece = 64 << 10;
+
 std::string localTime(std::int64_t t)
 {
     const std::time_t tt = static_cast<std::time_t>(t);
@@ -69,8 +72,16 @@ CommandResult runList(const CommandContext& ctx)
         original += e.originalSize;
         packed += e.packedSize;
         ++count;
+        if (ctx.output && text.size() >= kOutputPiece) {
+            ctx.output(text);
+            text.clear();
+        }
     }
     noneMatched(count, patterns);
+    if (ctx.output) {
+        ctx.output(text);
+        text.clear();
+    }
     text += std::to_string(count) + " entries, " + std::to_string(original) + " bytes, " +
             std::to_string(packed) + " packed\n";
     return {ResultCode::Ok, text};
