@@ -113,7 +113,7 @@ for input in $inputs; do
     done
     for tool in $tools; do
         paste -d' ' "$work/secs.$tool" "$work/secs.pigz" | awk '{ printf "%.4f\n", $1 / ($2 > 0 ? $2 : 0.01) }' > "$work/ratio.$tool"
-        size=$(awk -v b="$bytes" '{ printf "%.1f MB (%.1f%%)", $1 / 1e6, 100 * $1 / b }' "$work/size.$tool")
+        size=$(awk -v b="$bytes" '{ if (b > 0) printf "%.1f MB (%.1f%%)", $1 / 1e6, 100 * $1 / b; else printf "%.1f MB", $1 / 1e6 }' "$work/size.$tool")
         echo "| $input ($files files, $(awk -v b="$bytes" 'BEGIN { printf "%.0f MB", b / 1e6 }')) | $(label $tool) | $(stats "$work/secs.$tool" %.2f) | $(stats "$work/ratio.$tool" %.2f) | $size | $(stats "$work/rss.$tool" %.0f) MB |"
     done
     rm -f "$work"/secs.* "$work"/rss.* "$work"/ratio.* "$work"/size.*
