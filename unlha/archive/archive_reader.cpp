@@ -32,7 +32,7 @@ bool mayBeHeader(const std::uint8_t* p) { return (p[0] != 0 || p[20] == 2) && p[
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
+ArchiveReader::ArchiveReader(const std::filesystem::path& file, bool streamed) : path_(file) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         int e = errno;
@@ -46,14 +46,21 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
         }
         if (!S_ISREG(st.st_mode)) throw ArchiveError(ErrorKind::Io, file.string() + ": not a regular file");
         fileSize_ = static_cast<std::uint64_t>(st.st_size);
-        HeaderReader headers(fd_, fileSize_);
+        headers_ = std::make_unique<HeaderReader>(fd_, fileSize_);
         std::uint8_t head[22] = {};
         const std::size_t n = RangeReader(fd_, 0, std::min<std::uint64_t>(fileSize_, sizeof head), path_.string())
                                   .read(head, sizeof head);
         // An empty file, the end marker alone, or a header at the start: an archive as it
         // stands. Anything else is one only when a self-extracting program carries it.
-        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) readEntries(headers, 0, nullptr);
-        else findArchiveInProgram(headers);
+        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) {
+            if (!streamed) readEntries(*headers_, 0, nullptr);
+        } else {
+            // Where a program's archive starts is known only once its headers have all
+            // been read from there; streamed, they are read again one at a time.
+            findArchiveInProgram(*headers_);
+            if (streamed) std::vector<Entry>().swap(entries_);
+        }
+        nextOffset_ = start_;
     } catch (...) {
         ::close(fd_);
         throw;
@@ -61,6 +68,12 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
 }
 
 ArchiveReader::~ArchiveReader() { ::close(fd_); }
+
+bool ArchiveReader::readNext(Entry& e) {
+    if (!headers_->read(nextOffset_, e)) return false;
+    nextOffset_ = e.dataOffset + e.packedSize;
+    return true;
+}
 
 void ArchiveReader::readEntries(HeaderReader& headers, std::uint64_t offset,
                                 const std::unordered_set<std::uint64_t>* deadEnds) {
