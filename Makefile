@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev libgtest-dev googletest \
-         lhasa liblhasa-dev libarchive-tools 7zip jlha-utils \
+         lhasa liblhasa-dev libarchive-tools 7zip jlha-utils unar \
          clang libclang-rt-14-dev xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -34,6 +34,8 @@ public:
 
     // Bytes of the stream so far, counting a partly filled last byte.
     std::uint64_t bytes() const { return written_ + fill_ + (pending_ + 7) / 8; }
+    // Bits of the stream so far.
+    std::uint64_t bits() const { return (written_ + fill_) * 8 + pending_; }
 
 private:
     void drain();

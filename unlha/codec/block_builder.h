@@ -17,7 +17,10 @@ public:
         add({static_cast<std::uint16_t>(lh::matchSymbol(length)), static_cast<std::uint16_t>(distance - 1)});
     }
     // Writes whatever is pending as a last block.
-    void finish() { flush(); }
+    void finish() {
+        flush();
+        encoder_.finish();
+    }
 
 private:
     void add(LzSymbol s) {

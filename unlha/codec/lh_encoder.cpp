@@ -18,6 +18,7 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) 
     if (lp.parse == Parse::Optimal) {
         BlockEncoder blocks(params, bits);
         parseOptimal(finder, lp, blocks);
+        blocks.finish();
     } else {
         BlockBuilder blocks(params, bits, lp.blockSymbols);
         parseLazy(finder, lp, blocks);
