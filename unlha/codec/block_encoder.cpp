@@ -54,14 +54,21 @@ BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
     BlockCodes codes;
     buildCodeLengths(stats.c, kMaxCodeLength, codes.c);
     if (symbolsUsed(codes.c.data(), kNC) == 1) {
-        // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one.
-        codes.c[codes.c[0] ? 1 : 0] = 1;
+        // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one,
+        // at least three lengths away: bsdtar also failed on such a block at a stream's
+        // end when its lengths had no run of zeros between the two.
+        const auto used = static_cast<std::size_t>(std::find_if(codes.c.begin(), codes.c.end(), [](std::uint8_t l) { return l != 0; }) - codes.c.begin());
+        codes.c[used >= 4 ? 0 : used + 4] = 1;
     }
     buildCodeLengths(std::span(stats.p.data(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
                      std::span(codes.p.data(), static_cast<std::size_t>(params_.np)));
     std::array<std::uint32_t, kNT> tFreq{};
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
     buildCodeLengths(tFreq, kMaxCodeLength, codes.t);
+    if (symbolsUsed(codes.t.data(), kNT) == 1) {
+        // bsdtar rejects the one-symbol form for T too (C lengths 1, 1: symbols 0 and 1).
+        codes.t[codes.t[0] ? 1 : 0] = 1;
+    }
     return codes;
 }
 
@@ -97,9 +104,8 @@ template <typename Sink>
 void writeCLengths(Sink& out, const BlockCodes& codes, const std::array<std::uint16_t, kNT>& tCodes) {
     const int n = usedCount(codes.c.data(), kNC);
     out.put(kCBits, static_cast<unsigned>(n));
-    const bool singleT = symbolsUsed(codes.t.data(), kNT) <= 1;
     forEachTSymbol(codes.c.data(), n, [&](int t, int extraBits, int extra) {
-        if (!singleT) out.put(codes.t[t], tCodes[t]);
+        out.put(codes.t[t], tCodes[t]);
         if (extraBits) out.put(static_cast<unsigned>(extraBits), static_cast<unsigned>(extra));
     });
 }
