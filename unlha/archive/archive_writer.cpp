@@ -20,6 +20,7 @@
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
 #include "unlha/archive/header_writer.h"
+#include "unlha/archive/segment_pool.h"
 #include "unlha/archive/spool.h"
 
 namespace unlha {
@@ -167,6 +168,7 @@ private:
     std::deque<WriteItem> fedItems_;  // items taken from a source; a deque keeps them in place
     std::vector<std::thread> threads_;
     std::thread feeder_;
+    std::unique_ptr<SegmentPool> segments_;  // for the segments of large files; none with one thread
     unsigned maxThreads_ = 1;
     bool inline_ = true;  // files compressed on the calling thread: one thread only
     bool fed_ = true;     // every item is in slots_ (a source has ended or failed)
@@ -201,6 +203,7 @@ Writer::Writer(int fd, ItemSource& source, const WriteOptions& options)
     // per core, and the look-ahead is sized for all of them.
     maxThreads_ = options.threads ? options.threads : usableCores();
     inline_ = maxThreads_ <= 1;
+    if (maxThreads_ > 1) segments_ = std::make_unique<SegmentPool>(maxThreads_);
     window_ = std::clamp<std::size_t>(static_cast<std::size_t>(maxThreads_) * kJobsPerWorker, 1, kMaxJobsAhead);
     bufferLimit_ = maxThreads_ * kBufferedPerWorker;
     fed_ = false;
@@ -234,6 +237,7 @@ void Writer::start() {
     checkOptions();
     for (const WriteItem& it : *items_) add(it);
     unsigned n = options_.threads ? options_.threads : usableCores();
+    if (n > 1) segments_ = std::make_unique<SegmentPool>(n);
     n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
     window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
     bufferLimit_ = n * kBufferedPerWorker;
@@ -352,7 +356,8 @@ void Writer::compressData(FileJob& job) {
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
     try {
-        EncodeStats stats = lhEncode(options_.method, options_.level, counted, capped);
+        EncodeStats stats = segments_ ? lhEncode(options_.method, options_.level, counted, capped, *segments_)
+                                      : lhEncode(options_.method, options_.level, counted, capped);
         if (src.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "unlha/codec/huffman_builder.h"
 
@@ -167,12 +168,21 @@ void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, c
 }
 
 void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
-    if (!held_.empty()) {
-        BitSink sink{out_};
-        emit(sink, held_.data(), held_.size(), codesFor(heldStats_));
-    }
+    flush();
     held_.assign(symbols, symbols + count);
     heldStats_ = stats;
+}
+
+void BlockEncoder::flush() {
+    if (held_.empty()) return;
+    BitSink sink{out_};
+    emit(sink, held_.data(), held_.size(), codesFor(heldStats_));
+    held_.clear();
+}
+
+std::vector<LzSymbol> BlockEncoder::takeHeld(BlockStats& stats) {
+    stats = heldStats_;
+    return std::exchange(held_, {});
 }
 
 void BlockEncoder::finish() {

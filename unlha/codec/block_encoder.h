@@ -45,6 +45,10 @@ public:
     void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
     // Writes the held block as the stream's last; call once, after the last write().
     void finish();
+    // Writes the held block as an ordinary one: more blocks follow in another encoder.
+    void flush();
+    // Hands over the held block instead of writing it.
+    std::vector<LzSymbol> takeHeld(BlockStats& stats);
 
     // Code lengths the block would use, as a price table for parsing.
     BlockCodes codesFor(const BlockStats& stats) const;

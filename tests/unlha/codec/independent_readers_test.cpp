@@ -7,6 +7,7 @@
 
 #include "support/codec_io.h"
 #include "support/lzh_check.h"
+#include "unlha/codec/segment_encoder.h"
 
 namespace unlha::test {
 namespace {
@@ -23,6 +24,7 @@ const Input kInputs[] = {
     {"one_match_symbol", [] { return Bytes(5000, 'r'); }},             // one literal, runs of one length
     {"distinct_bytes", [] { return randomBytes(40, 3); }},             // literals only, no P code
     {"text", [] { return textBytes(300000, 21); }},
+    {"text_past_two_segments", [] { return textBytes(2 * kSegmentBytes + 3, 26); }},
     {"random", [] { return randomBytes(70000, 22); }},
     {"mixed", [] {
          Bytes b = textBytes(50000, 23);
