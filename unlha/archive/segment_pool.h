@@ -20,7 +20,7 @@ public:
     SegmentPool(const SegmentPool&) = delete;
     SegmentPool& operator=(const SegmentPool&) = delete;
 
-    unsigned parallelism() const override { return threads_ + 1; }
+    unsigned parallelism() const override { return 2 * threads_; }
     // Queues the task; starts the threads on first use.
     void run(std::function<void()> task) override;
 

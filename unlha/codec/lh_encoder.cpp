@@ -39,7 +39,9 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) 
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner) {
     const lh::StreamParams params = lh::streamParams(method);
     BitWriter bits(out);
+    EncodeStats stats;
     auto append = [&](SegmentOutput done) {
+        stats.crc = crc16Combine(stats.crc, done.crc, done.size);
         bits.append(done.bits.data(), done.bitCount);
         if (done.lastBlock.empty()) return;
         BlockEncoder last(params, bits);
@@ -47,7 +49,6 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, 
         last.finish();
     };
 
-    EncodeStats stats;
     std::deque<std::future<SegmentOutput>> inFlight;
     std::vector<std::uint8_t> history;
     // One segment is read ahead, to know which one is the last.
@@ -59,7 +60,6 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, 
         segment.bytes.assign(history.begin(), history.end());
         segment.bytes.insert(segment.bytes.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(nextSize));
         segment.history = history.size();
-        stats.crc = crc16(stats.crc, next.data(), nextSize);
         stats.original += nextSize;
         const std::size_t keep = std::min<std::size_t>(params.window, segment.bytes.size());
         history.assign(segment.bytes.end() - static_cast<std::ptrdiff_t>(keep), segment.bytes.end());

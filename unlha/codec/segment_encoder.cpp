@@ -4,6 +4,7 @@
 
 #include "unlha/codec/bit_writer.h"
 #include "unlha/codec/block_builder.h"
+#include "unlha/codec/crc16.h"
 #include "unlha/codec/encoder_levels.h"
 #include "unlha/codec/lazy_parser.h"
 #include "unlha/codec/match_finder.h"
@@ -56,6 +57,8 @@ SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input)
     fileHistory(finder, input.history);
 
     SegmentOutput out;
+    out.size = input.bytes.size() - input.history;
+    out.crc = crc16(0, input.bytes.data() + input.history, out.size);
     VectorWriter sink(out.bits);
     BitWriter bits(sink);
     auto end = [&](BlockEncoder& blocks) {

@@ -24,6 +24,8 @@ struct SegmentInput {
 struct SegmentOutput {
     std::vector<std::uint8_t> bits;  // most significant bit first
     std::uint64_t bitCount = 0;
+    std::uint64_t size = 0;  // bytes of the segment, without its history
+    std::uint16_t crc = 0;   // crc16(0, those bytes)
     // Of the last segment: its last block, not yet written, since how it must end
     // depends on where in a byte the stream has got.
     std::vector<LzSymbol> lastBlock;
