@@ -1,15 +1,17 @@
-# The two commands of the README: `make run` starts the program, `make test` builds and runs every test.
-# Both install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
+# The commands of the README: `make run` starts the program, `make test` builds and runs every test,
+# `make install` and `make package` install it or build its Debian package.
+# All of them install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-DEBS  := cmake g++ make pkg-config qt6-base-dev libgtest-dev googletest \
+DEBS  := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev googletest \
          lhasa liblhasa-dev libarchive-tools 7zip jlha-utils unar \
-         clang libclang-rt-14-dev xvfb xauth fonts-ipafont-mincho fonts-ipafont-gothic
+         clang libclang-rt-14-dev lld xvfb xauth openbox fonts-ipafont-mincho fonts-ipafont-gothic \
+         groff-base desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run install
+.PHONY: deps configure build test run install package
 
 deps:
 	@missing=$$(for p in $(DEBS); do \
@@ -34,3 +36,7 @@ run: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package velmora_<version>-1_<arch>.deb in $(BUILD), for `apt-get install ./...`.
+package: build
+	cd $(BUILD) && cpack -G DEB

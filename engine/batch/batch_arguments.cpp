@@ -3,14 +3,6 @@
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 
-const char kBatchUsage[] =
-    "usage: velmora-batch [--out DIR] DIR...\n"
-    "       velmora-batch LIST.VLM\n"
-    "Archives each directory into DIR.LZH in the output directory (one archive per\n"
-    "directory), with the options stored by Velmora. Exit status: 0 all archived,\n"
-    "1 some directory refused or failed, 2 the run stopped (disk full, read-only\n"
-    "destination, interrupted), 3 bad usage.\n";
-
 namespace {
 
 // DOS form of one command-line piece; nullopt when a host path has no DOS form.
@@ -79,6 +71,9 @@ std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QStr
             options = false;
         } else if (options && (a == QStringLiteral("--help") || a == QStringLiteral("-h"))) {
             result.help = true;
+            return result;
+        } else if (options && a == QStringLiteral("--version")) {
+            result.version = true;
             return result;
         } else if (options && (a == QStringLiteral("--out") || a.startsWith(QStringLiteral("--out=")))) {
             if (out) {

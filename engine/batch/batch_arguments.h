@@ -18,12 +18,11 @@
 #include <optional>
 
 struct BatchArguments {
-    bool help = false;     // --help: print the usage and succeed
+    bool help = false;     // --help: print the help and succeed
+    bool version = false;  // --version: print the versions and succeed
     QString output;        // DOS path of the output directory
     QStringList entries;   // the job list
 };
 
 // nullopt with error set when the command line cannot be used.
 std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QString& error);
-
-extern const char kBatchUsage[];

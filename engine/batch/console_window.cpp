@@ -1,5 +1,7 @@
 #include "engine/batch/console_window.h"
 
+#include "engine/path_helpers.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,7 @@ void writeLine(std::FILE* stream, const QString& text)
 void ConsoleLog::append(const QString& text)
 {
     lines_.push_back(text);
+    progress_.clear();
     writeLine(stdout, text);
 }
 
@@ -38,7 +41,7 @@ void ConsoleJobList::remove(int index)
 }
 
 ConsoleWindow::ConsoleWindow(const QStringList& entries, const QString& output)
-    : jobs_(entries), output_(output)
+    : jobs_(entries), log_(progress_), output_(output)
 {
 }
 
@@ -56,6 +59,7 @@ void ConsoleWindow::lockWindow()
 
 void ConsoleWindow::unlockWindow()
 {
+    progress_.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }
@@ -64,4 +68,14 @@ bool ConsoleWindow::cancelFlag() const { return cancelRequested; }
 
 void ConsoleWindow::setCancelFlag(bool on) { cancelRequested = on; }
 
-void ConsoleWindow::inform(const QString& text) { writeLine(stderr, text); }
+void ConsoleWindow::inform(const QString& text)
+{
+    progress_.clear();
+    writeLine(stderr, text);
+}
+
+void ConsoleWindow::progress(const BatchProgress& p)
+{
+    const int percent = p.bytesTotal == 0 ? 0 : int(p.bytesDone * 100 / p.bytesTotal);
+    progress_.show(p.dirIndex, p.dirCount, Path_LastName(jobs_.entry(p.dirIndex)), percent);
+}

@@ -1,8 +1,10 @@
 // The batch run's window for velmora-batch: the job list and the log in memory, each
 // log line written to standard output as it is appended, message-box texts to standard
-// error. Cancel_Flag is raised by SIGINT or SIGTERM (seen between two directories).
+// error, and on a terminal a progress line on standard error while a directory is
+// archived. Cancel_Flag is raised by SIGINT or SIGTERM (seen between two directories).
 #pragma once
 
+#include "engine/batch/terminal_progress.h"
 #include "engine/batch_run.h"
 
 #include <QStringList>
@@ -12,6 +14,7 @@
 
 class ConsoleLog : public LogList {
 public:
+    explicit ConsoleLog(TerminalProgress& progress) : progress_(progress) {}
     int count() const override { return int(lines_.size()); }
     int selectedIndex() const override { return selected_; }
     void select(int index) override { selected_ = index; }
@@ -20,6 +23,7 @@ public:
     void clear() override { lines_.clear(); selected_ = -1; }
 
 private:
+    TerminalProgress& progress_;
     std::deque<QString> lines_;
     int selected_ = -1;
 };
@@ -54,8 +58,10 @@ public:
     bool cancelFlag() const override;
     void setCancelFlag(bool on) override;
     void inform(const QString& text) override;
+    void progress(const BatchProgress& p) override;
 
 private:
+    TerminalProgress progress_;
     ConsoleJobList jobs_;
     ConsoleLog log_;
     QString output_;

@@ -2,9 +2,10 @@
 // window, without a window. It reads KORBEL.INI and never writes it. Arguments are
 // taken as UTF-8, the encoding of every path in the tool, whatever the locale (cron).
 #include "engine/batch/batch_arguments.h"
+#include "engine/batch/batch_help.h"
 #include "engine/batch/console_window.h"
+#include "engine/batch/library_place.h"
 #include "engine/batch_run.h"
-#include "engine/path_helpers.h"
 #include "engine/unlha_binding.h"
 #include "settings/settings.h"
 
@@ -26,18 +27,23 @@ int main(int argc, char** argv)
     QString error;
     const auto parsed = BatchArguments_Parse(args, error);
     if (!parsed) {
-        std::fprintf(stderr, "velmora-batch: %s\n%s", error.toUtf8().constData(), kBatchUsage);
+        std::fprintf(stderr, "velmora-batch: %s; try --help\n", error.toUtf8().constData());
         return kBadUsage;
     }
     if (parsed->help) {
-        std::fputs(kBatchUsage, stdout);
+        std::fputs(kBatchHelp, stdout);
         return kAllArchived;
     }
 
     Unlha_Check();
+    if (parsed->version) {
+        std::fputs(Batch_VersionText().c_str(), stdout);
+        return kAllArchived;
+    }
+    // Said once here; each job then fails in the log as the main window's would.
     if (!Unlha_Found)
-        std::fprintf(stderr, "velmora-batch: UNLHA.DLL not found in %s\n",
-                     SysDir_Get().toUtf8().constData());
+        std::fprintf(stderr, "velmora-batch: the archiver library is missing (%s): no directory can be archived\n",
+                     Library_Place().c_str());
 
     ConsoleWindow window(parsed->entries, parsed->output);
     const BatchResult result = Batch_Run(window);

@@ -187,15 +187,89 @@ TEST_F(VelmoraBatch, InterruptStopsAfterTheDirectoryInProgress)
     EXPECT_EQ(sandbox::namesBy7zz(h / "OUT" / "A.LZH"), (QStringList{"a.txt", "big.bin"}));
 }
 
-TEST_F(VelmoraBatch, BadUsageGivesThree)
+// Each mistake is one line on standard error that names it and points to --help.
+TEST_F(VelmoraBatch, BadUsageGivesThreeAndOneLine)
 {
-    EXPECT_EQ(run(""), 3);
-    EXPECT_TRUE(err.contains(QStringLiteral("usage:")));
-    EXPECT_EQ(run("--out"), 3);
-    EXPECT_EQ(run("--frobnicate " + dos("A")), 3);
-    EXPECT_EQ(run("--out " + dos("NOWHERE") + " " + dos("A")), 3);
-    EXPECT_EQ(run(host("MISSING.VLM")), 3);
-    EXPECT_EQ(run("--help"), 0);
-    EXPECT_TRUE(out.startsWith(QStringLiteral("usage:")));
+    const struct {
+        std::string args;
+        QString problem;
+    } cases[] = {
+        {"", QStringLiteral("no directory given")},
+        {"--out", QStringLiteral("--out needs a directory")},
+        {"--frobnicate " + dos("A"), QStringLiteral("unknown option --frobnicate")},
+        {"--out " + dos("NOWHERE") + " " + dos("A"), QStringLiteral("output directory not found: ") + t + QStringLiteral("\\NOWHERE")},
+        {host("MISSING.VLM"), QStringLiteral("cannot read the list file ") + QString::fromStdString((h / "MISSING.VLM").string())},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), 3) << c.args;
+        EXPECT_EQ(err, QStringLiteral("velmora-batch: ") + c.problem + QStringLiteral("; try --help\n"));
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
     EXPECT_FALSE(fs::exists(h / "OUT" / "A.LZH"));
+}
+
+TEST_F(VelmoraBatch, HelpAndVersionGoToStandardOutput)
+{
+    for (const char* option : {"--help", "-h"}) {
+        EXPECT_EQ(run(option), 0);
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        for (const char* line : {"Usage: velmora-batch [--out DIR] DIR...", "       velmora-batch LIST.VLM",
+                                 "  --out DIR, --out=DIR", "KORBEL.INI in it", "DRIVES.INI in it",
+                                 "  3  bad usage"})
+            EXPECT_TRUE(out.contains(QString::fromUtf8(line))) << option << " lacks " << line;
+    }
+    EXPECT_EQ(run("--version"), 0);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("velmora-batch (Velmora) "))) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(QStringLiteral("\nUNLHA.DLL 1.00 (") +
+                             QString::fromStdString((fs::path(VELMORA_SYSTEM_DIR) / "UNLHA.DLL").string()) +
+                             QStringLiteral(")\n")))
+        << out.toStdString();
+    EXPECT_FALSE(fs::exists(h / "OUT" / "A.LZH"));
+}
+
+// A copy of the program with no system directory beside it finds no library: it says so
+// once, and each job fails in the log as it would in the window.
+TEST_F(VelmoraBatch, MissingLibraryIsSaidOnce)
+{
+    fs::create_directories(h / "alone" / "bin");
+    fs::copy_file(fs::path(VELMORA_BIN_DIR) / "velmora-batch", h / "alone" / "bin" / "velmora-batch");
+    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && alone/bin/velmora-batch --out OUT A B"
+                                          " >out.txt 2>err.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(QString::fromUtf8(readAll(h / "err.txt")),
+              QStringLiteral("velmora-batch: the archiver library is missing (") +
+                  QString::fromStdString(fs::canonical(h / "alone").string()) +
+                  QStringLiteral("/system/UNLHA.DLL): no directory can be archived\n"));
+    EXPECT_EQ(QString::fromUtf8(readAll(h / "out.txt")).count(QStringLiteral("　圧縮できませんでした\n")), 2);
+    const std::string version = sandbox::shell("cd " + sandbox::quoted(h) + " && alone/bin/velmora-batch --version").out;
+    EXPECT_TRUE(version.ends_with("\nUNLHA.DLL not found in " + fs::canonical(h / "alone").string() + "/system\n"))
+        << version;
+}
+
+// On a terminal (a pty of `script`, 40 columns) standard error gets one progress line,
+// redrawn in place and never wider than the terminal, and cleared at the end. The
+// existing cases show that nothing of it reaches a standard error that is a file.
+TEST_F(VelmoraBatch, ProgressLineOnATerminal)
+{
+    const QString longName = QStringLiteral("データ").repeated(12);
+    sandbox::makeTree(h, {longName + QStringLiteral("/x.txt")});
+    const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
+                                " --out OUT A " + sandbox::quoted(longName.toStdString()) + " >out.txt";
+    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " +
+                                          sandbox::quoted(command) + " /dev/null </dev/null");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const QString screen = QString::fromStdString(r.out);
+    EXPECT_TRUE(screen.endsWith(QStringLiteral("\r\x1b[K"))) << r.out;
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r[0/2 done] A   0%\x1b[K"))) << r.out;
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r[0/2 done] A 100%\x1b[K"))) << r.out;
+    EXPECT_TRUE(screen.contains(QStringLiteral("\r[1/2 done] データ"))) << r.out;
+    for (QString drawn : screen.split(u'\r', Qt::SkipEmptyParts)) {
+        drawn.remove(QStringLiteral("\x1b[K"));
+        qsizetype columns = 0;
+        for (const uint c : drawn.toUcs4())
+            columns += c >= 0x3000 ? 2 : 1;
+        EXPECT_LT(columns, 40) << drawn.toStdString();
+    }
+    EXPECT_TRUE(screen.contains(QStringLiteral("…"))) << "the long name is cut: " << r.out;
+    EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / (longName + QStringLiteral(".LZH")).toStdString()), QStringList{"x.txt"});
 }

@@ -7,6 +7,19 @@ bool CommandLine_IsRemoval(const QStringList& arguments) {
     return arguments.join(u' ').toUpper() == QStringLiteral("/U");
 }
 
+QString CommandLine_UnknownOption(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.size() < 2 || !argument.startsWith(u'-'))
+            continue;
+        // Looked up without making anything current: the parse that follows resolves
+        // each piece against the directory the piece before it made current.
+        const std::string piece = CommandLine_Pieces({argument})[0].toStdString();
+        if (piece.empty() || (!dos::isDirectory(piece) && !dos::isReadableFile(piece)))
+            return argument;
+    }
+    return QString();
+}
+
 QStringList CommandLine_Pieces(const QStringList& arguments) {
     QStringList pieces;
     pieces.reserve(arguments.size());

@@ -10,6 +10,11 @@
 // True when the arguments, joined by single spaces and upper-cased, are exactly "/U".
 bool CommandLine_IsRemoval(const QStringList& arguments);
 
+// The first argument that looks like an option ("-" and more) and names no existing
+// directory or file, as it was given; "" when there is none. Qt has taken its own
+// options out already.
+QString CommandLine_UnknownOption(const QStringList& arguments);
+
 // The arguments as pieces for CommandLine_Parse: host paths converted to DOS paths
 // (a host path without a DOS form becomes "", which the parser skips).
 QStringList CommandLine_Pieces(const QStringList& arguments);

@@ -112,7 +112,7 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     if (!file16) throw ArchiveError(ErrorKind::UnsafeName, e.name + ": link target is not valid UTF-8");
 
     std::vector<std::uint8_t> h(kBaseSize, 0);
-    std::string_view id = methodId(e.method);
+    std::string_view id = e.methodName();
     std::copy(id.begin(), id.end(), h.begin() + 2);
     put32(h, 7, static_cast<std::uint32_t>(e.packedSize));
     put32(h, 11, static_cast<std::uint32_t>(e.originalSize));

@@ -8,9 +8,25 @@
 #include <vector>
 
 #include "platform/dos_platform.h"
+#include "unlha/cli/unlha_help.h"
 #include "unlha/library/command_runner.h"
 
 namespace {
+
+// 0 success, 1 a failed command, 2 a command line that cannot be run as written.
+enum Exit { kOk = 0, kFailed = 1, kBadUsage = 2 };
+
+int badUsage(const std::string& problem)
+{
+    std::fputs(("unlha: " + problem + "; try --help\n").c_str(), stderr);
+    return kBadUsage;
+}
+
+bool isUsageCode(unlha::library::ResultCode code)
+{
+    using unlha::library::ResultCode;
+    return code == ResultCode::BadCommand || code == ResultCode::BadSwitch || code == ResultCode::BadCommandLine;
+}
 
 std::string dosPath(const std::string& arg)
 {
@@ -42,23 +58,40 @@ std::string convertArgument(const std::string& arg)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fputs("usage: unlha COMMAND [switches] ARCHIVE [patterns]\n"
-                   "commands: a add, u update, l list, t test, x extract, e extract without paths, d delete\n",
-                   stderr);
-        return 1;
+    // Long options are ours, never the library's, wherever they stand; "-h" only alone,
+    // as it is no switch of any command.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || (arg == "-h" && argc == 2)) {
+            std::fputs(kUnlhaHelp, stdout);
+            return kOk;
+        }
+        if (arg == "--version") {
+            std::fputs(Unlha_VersionText().c_str(), stdout);
+            return kOk;
+        }
+        if (arg.starts_with("--"))
+            return badUsage("unknown option " + arg);
     }
+    if (argc < 2)
+        return badUsage("no command given");
+    if (argc < 3)
+        return badUsage("no archive given");
     std::vector<unlha::library::Piece> pieces;
     for (int i = 1; i < argc; ++i)
         pieces.push_back({convertArgument(argv[i]), false});
     const auto result = unlha::library::runCommandPieces(pieces);
     std::string text = result.text;
-    if (!text.empty() && !text.ends_with('\n'))
-        text += '\n';
     if (result.code == unlha::library::ResultCode::Ok) {
+        if (!text.empty() && !text.ends_with('\n'))
+            text += '\n';
         std::fputs(text.c_str(), stdout);
-        return 0;
+        return kOk;
     }
-    std::fputs(("unlha: " + text).c_str(), stderr);
-    return 1;
+    while (text.ends_with('\n'))
+        text.pop_back();
+    if (isUsageCode(result.code))
+        return badUsage(text);
+    std::fputs(("unlha: " + text + '\n').c_str(), stderr);
+    return kFailed;
 }

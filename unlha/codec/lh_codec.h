@@ -1,4 +1,4 @@
-// The -lh5- / -lh6- / -lh7- codec: LZSS over a sliding window with static Huffman
+// The -lh5- / -lh6- / -lh7- codec (and the -lh4- decoder): LZSS over a sliding window with static Huffman
 // blocks, as LHA defines it. Streaming: input and output pass through bounded buffers.
 #pragma once
 
@@ -51,8 +51,8 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out);
 // many threads as it has, with parallelism() segments in flight.
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner);
 
-// Decodes a stream of exactly packedSize bytes into exactly originalSize bytes (Lh5, Lh6
-// or Lh7; std::invalid_argument for any other method).
+// Decodes a stream of exactly packedSize bytes into exactly originalSize bytes (Lh4 to
+// Lh7; std::invalid_argument for any other method).
 // Never reads more than packedSize bytes from `in` (fewer when bytes after the end of
 // the data are left over; the caller skips to the next entry by packedSize). Throws
 // FormatError on damaged data: bad codes, a match before the start, a stream that ends

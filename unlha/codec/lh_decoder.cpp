@@ -1,4 +1,4 @@
-// lhDecode: the block decoder of -lh5- / -lh6- / -lh7-.
+// lhDecode: the block decoder of -lh4- to -lh7-.
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "unlha/codec/bit_writer.h"
 #include "unlha/codec/crc16.h"
@@ -37,6 +38,7 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) 
 }
 
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner) {
+    if (method == Method::Lh4) throw std::invalid_argument("-lh4- is read, not written");
     const lh::StreamParams params = lh::streamParams(method);
     BitWriter bits(out);
     EncodeStats stats;

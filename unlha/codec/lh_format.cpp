@@ -6,12 +6,15 @@ namespace unlha::lh {
 
 StreamParams streamParams(Method m) {
     switch (m) {
-    case Method::Lh5: return {windowSize(m), 14, 4};
+    // -lh4- has -lh5-'s codes, so its distances can reach 8 KiB although its encoders
+    // keep to 4 KiB: the decoder's window must hold what the codes address.
+    case Method::Lh4:
+    case Method::Lh5: return {8u << 10, 14, 4};
     case Method::Lh6: return {windowSize(m), 16, 5};
     case Method::Lh7: return {windowSize(m), 17, 5};
     default: break;
     }
-    throw std::invalid_argument("not an -lh5-, -lh6- or -lh7- method");
+    throw std::invalid_argument("not an -lh4- to -lh7- method");
 }
 
 }  // namespace unlha::lh

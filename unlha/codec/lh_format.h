@@ -1,4 +1,4 @@
-// Constants of the -lh5- / -lh6- / -lh7- stream shared by the encoder and the decoder.
+// Constants of the -lh4- / -lh5- / -lh6- / -lh7- stream shared by the encoder and the decoder.
 #pragma once
 
 #include <bit>
@@ -26,7 +26,7 @@ struct StreamParams {
     int pbits;             // bits of the P length count
 };
 
-// Lh5, Lh6 or Lh7; throws std::invalid_argument for any other method.
+// Lh4 to Lh7; throws std::invalid_argument for any other method.
 StreamParams streamParams(Method m);
 
 // Distance class of a match distance: the bit length of distance - 1.

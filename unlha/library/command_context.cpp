@@ -66,6 +66,10 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
                     const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
 {
+    // The stub of a self-extracting program would be lost, and with it the program.
+    if (old && old->archiveStart() != 0)
+        throw CommandFailure(ResultCode::ArchiveDamaged,
+                             ctx.archiveDos + " is a self-extracting program: it is read, never changed");
     const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
     PendingArchive& pending = *made;
 

@@ -32,6 +32,7 @@ enum class ResultCode : std::uint16_t {
     PathNotFound = 0x8014,      // a path names an unmapped drive or holds an invalid name
     OutOfMemory = 0x8015,
     InternalError = 0x8016,     // an unexpected failure inside the library
+    UnsupportedMethod = 0x8017,  // an entry's method is not supported (the entry is skipped)
 };
 
 // One line saying what the code means, in English.

@@ -8,13 +8,12 @@
 
 #include "platform/dos_platform.h"
 #include "unlha/library/command_runner.h"
+#include "unlha/library/library_version.h"
 
 namespace {
 
 using unlha::library::CommandResult;
 using unlha::library::ResultCode;
-
-constexpr int kVersion = 100;  // 1.00
 
 std::recursive_mutex callMutex;  // recursive: a progress callback may call Unlha again
 std::atomic<int> running{0};
@@ -76,7 +75,7 @@ extern "C" UNLHA_EXPORT int UnLhaGetRunning(void)
 
 extern "C" UNLHA_EXPORT int UnLhaGetVersion(void)
 {
-    return kVersion;
+    return unlha::library::kLibraryVersion;
 }
 
 extern "C" UNLHA_EXPORT int UnLhaSetBackGroundMode(int)

@@ -121,7 +121,8 @@ TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
     extTooSmall.replace(24, 2, le16(1));
     std::string level3 = good;
     level3[20] = 3;
-    std::string unknownMethod = level2({{0x01, "x"}}, "d", "-lzs-");
+    std::string unknownMethod = level2({{0x01, "x"}}, "d", "-zzz-");
+    std::string noMethodId = level2({{0x01, "x"}}, "d", "lh5  ");
     std::string badChecksum = level01(0, "x", "d");
     badChecksum[1] ^= 0x55;
     // A level-1 extension chain larger than the entry it belongs to.
@@ -145,7 +146,8 @@ TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
         {"extension beyond the header", extBeyond, ErrorKind::Damaged},
         {"extension smaller than its fields", extTooSmall, ErrorKind::Damaged},
         {"header level 3", level3, ErrorKind::Damaged},
-        {"unknown method", unknownMethod, ErrorKind::Damaged},
+        {"unknown method: the entry is read, its data refused", unknownMethod, ErrorKind::UnsupportedMethod},
+        {"no method id", noMethodId, ErrorKind::Damaged},
         {"level-0 checksum", badChecksum, ErrorKind::Crc},
         {"level-1 extensions larger than the entry", loop1, ErrorKind::Damaged},
         {"undecodable name", undecodable, ErrorKind::Damaged},

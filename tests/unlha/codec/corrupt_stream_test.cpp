@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "fuzz/fuzz_methods.h"
 #include "support/codec_io.h"
 #include "support/lzh_check.h"
 #include "unlha/codec/bit_writer.h"
@@ -205,11 +206,12 @@ TEST(FuzzCases, ReplayWithoutCrashing) {
         for (const auto& entry : std::filesystem::directory_iterator(root / sub)) {
             const Bytes input = readFile(entry.path());
             if (input.size() < 4) continue;
-            static constexpr Method kMethods[] = {Method::Lh5, Method::Lh6, Method::Lh7};
             const std::uint64_t original = (input[1] | (input[2] << 8) | (input[3] << 16)) & 0xFFFFF;
             const Bytes stream(input.begin() + 4, input.end());
+            MemoryReader in(stream);
+            MemoryWriter out;
             try {
-                decode(kMethods[input[0] % 3], stream, original);
+                decoderFor(fuzzMethod(input[0]))(stream.size(), original, in, out);
             } catch (const FormatError&) {
             }
             ++replayed;

@@ -40,12 +40,52 @@ TEST(Cli, HostAndDosPaths)
     EXPECT_EQ(extractWithReaders(t / "out.lzh", t / "check").at("7zz"), treeOf(t / "dest"));
 }
 
-TEST(Cli, UsageWithoutArguments)
+TEST(Cli, HelpAndVersionGoToStandardOutput)
 {
     TempTree t;
-    const RunResult r = runUnlha({"a"}, t.root());
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult r = runUnlha({option}, t.root());
+        EXPECT_EQ(r.exitCode, 0) << option;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        for (const char* line : {"Usage: unlha COMMAND [SWITCH...] ARCHIVE [PATTERN...]", "  u    update",
+                                 "  -jx<name>", "0x800A malformed command line", "DRIVES.INI",
+                                 "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS", "2 bad usage"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << option << " lacks " << line;
+    }
+    const RunResult r = runUnlha({"--version"}, t.root());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("unlha (Velmora) "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nUNLHA.DLL 1.00\n"), std::string::npos) << r.out;
+}
+
+// Each mistake gives the usage code and one line that names it and points to --help;
+// nothing is written.
+TEST(Cli, BadUsageGivesOneLineAndTheUsageCode)
+{
+    TempTree t;
+    writeFile(t / "src" / "a.txt", "a\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{}, "unlha: no command given; try --help\n"},
+        {{"a"}, "unlha: no archive given; try --help\n"},
+        {{"a", "--frobnicate", "out.lzh"}, "unlha: unknown option --frobnicate; try --help\n"},
+        {{"a", "-q", "out.lzh"}, "unlha: unknown switch: -q (0x8009: unknown switch or bad switch value); try --help\n"},
+        {{"k", "out.lzh"}, "unlha: unknown command: k (0x8008: unknown command); try --help\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runUnlha(c.args, t / "src");
+        EXPECT_EQ(r.exitCode, 2) << c.line;
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(namesIn(t / "src"), std::vector<std::string>{"a.txt"});
+
+    // A command that is well formed but fails keeps status 1.
+    const RunResult r = runUnlha({"l", "missing.lzh"}, t / "src");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("usage: unlha COMMAND"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("0x800E"), std::string::npos) << r.err;
 }
 
 }  // namespace

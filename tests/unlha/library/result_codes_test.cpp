@@ -131,7 +131,8 @@ TEST_F(ResultCodes, EveryCodeThroughTheProgram)
         for (const auto& a : c.args)
             args.push_back(expand(a, local.root()));
         const RunResult r = runUnlha(args, local / "src");
-        EXPECT_EQ(r.exitCode, 1);
+        // Unknown command, bad switch and malformed command line are usage errors.
+        EXPECT_EQ(r.exitCode, c.code >= 0x8008 && c.code <= 0x800A ? 2 : 1);
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%04X", c.code);
         EXPECT_NE(r.err.find(hex), std::string::npos) << r.err;

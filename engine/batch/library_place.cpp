@@ -1,0 +1,10 @@
+#include "engine/batch/library_place.h"
+
+#include "engine/path_helpers.h"
+#include "platform/dos_platform.h"
+
+std::filesystem::path Library_Place()
+{
+    const std::string dir = SysDir_Get().toStdString();
+    return dos::toHost(dir).value_or(std::filesystem::path(dir)) / "UNLHA.DLL";
+}
