@@ -111,21 +111,10 @@ void writeCLengths(Sink& out, const BlockCodes& codes, const std::array<std::uin
     });
 }
 
-// Counts the bits a block would take, and where its last symbol starts.
+// Counts bits instead of writing them.
 struct BitCounter {
     std::uint64_t bits = 0;
-    std::uint64_t lastSymbol = 0;  // bits before the last symbol's C code
-    std::uint64_t lastDistance = 0;  // bits before the last symbol's P code
     void put(unsigned count, std::uint32_t) { bits += count; }
-    void symbolStart() { lastSymbol = bits; }
-    void distanceStart() { lastDistance = bits; }
-};
-
-struct BitSink {
-    BitWriter& out;
-    void put(unsigned count, std::uint32_t value) { out.put(count, value); }
-    void symbolStart() {}
-    void distanceStart() {}
 };
 
 BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
@@ -155,12 +144,10 @@ void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, c
     if (!singleP) std::copy_n(codes.p.begin(), params_.np, pLen.begin());
     for (std::size_t i = 0; i < count; ++i) {
         const LzSymbol s = symbols[i];
-        out.symbolStart();
         out.put(codes.c[s.c], cCodes[s.c]);
         if (s.c >= 256) {
             const std::uint32_t d = s.distanceMinusOne;
             const int j = d ? std::bit_width(d) : 0;
-            out.distanceStart();
             out.put(pLen[j], pCodes[j]);
             if (j > 1) out.put(static_cast<unsigned>(j - 1), d & ((1u << (j - 1)) - 1));
         }
@@ -175,8 +162,7 @@ void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const Block
 
 void BlockEncoder::flush() {
     if (held_.empty()) return;
-    BitSink sink{out_};
-    emit(sink, held_.data(), held_.size(), codesFor(heldStats_));
+    emit(out_, held_.data(), held_.size(), codesFor(heldStats_));
     held_.clear();
 }
 
@@ -200,32 +186,31 @@ void BlockEncoder::finish() {
 // symbol moved into a block of its own, whose codes are one bit long.
 void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
     const BlockCodes codes = codesFor(stats);
-    BitSink sink{out_};
     const LzSymbol last = symbols[count - 1];
     const bool match = last.c >= 256;
     const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
     const std::uint64_t start = out_.bits();
-    auto readable = [&](const BlockCodes& c, std::uint64_t& bits) {
-        BitCounter counter;
-        emit(counter, symbols, count, c);
-        bits = counter.bits;
-        const std::uint64_t padded = (start + counter.bits + 7) / 8 * 8;
-        if (padded - (start + counter.lastSymbol) < *std::max_element(c.c.begin(), c.c.end())) return false;
-        if (!match || symbolsUsed(c.p.data(), params_.np) <= 1) return true;
-        return padded - (start + counter.lastDistance) >= *std::max_element(c.p.begin(), c.p.begin() + params_.np);
-    };
     std::uint64_t bits = 0;
-    if (count == 1 || readable(codes, bits)) {
-        emit(sink, symbols, count, codes);
+    auto readable = [&](const BlockCodes& c) {
+        bits = blockBits(c, stats);
+        const bool singleP = symbolsUsed(c.p.data(), params_.np) <= 1;
+        const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
+        const std::uint64_t end = start + bits;
+        const std::uint64_t padded = (end + 7) / 8 * 8;
+        if (padded - (end - distanceBits - c.c[last.c]) < *std::max_element(c.c.begin(), c.c.end())) return false;
+        if (!match || singleP) return true;
+        return padded - (end - distanceBits) >= *std::max_element(c.p.begin(), c.p.begin() + params_.np);
+    };
+    if (count == 1 || readable(codes)) {
+        emit(out_, symbols, count, codes);
         return;
     }
 
-    const BlockCodes headCodes = codesFor(statsOf(symbols, count - 1));
-    const BlockCodes tailCodes = codesFor(statsOf(&last, 1));
-    BitCounter split;
-    emit(split, symbols, count - 1, headCodes);
-    emit(split, &last, 1, tailCodes);
-    std::uint64_t best = split.bits;
+    const BlockStats headStats = statsOf(symbols, count - 1);
+    const BlockStats tailStats = statsOf(&last, 1);
+    const BlockCodes headCodes = codesFor(headStats);
+    const BlockCodes tailCodes = codesFor(tailStats);
+    std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
     std::optional<BlockCodes> swapped;
 
     // For each longer length, the most used symbol of that length to swap with.
@@ -251,18 +236,35 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
             BlockCodes c = codes;
             std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
             if (match) std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
-            if (readable(c, bits) && bits < best) {
+            if (readable(c) && bits < best) {
                 best = bits;
                 swapped = c;
             }
         }
     }
     if (swapped) {
-        emit(sink, symbols, count, *swapped);
+        emit(out_, symbols, count, *swapped);
         return;
     }
-    emit(sink, symbols, count - 1, headCodes);
-    emit(sink, &last, 1, tailCodes);
+    emit(out_, symbols, count - 1, headCodes);
+    emit(out_, &last, 1, tailCodes);
+}
+
+// The bits of a block from its statistics: the header as written, each symbol's code
+// and a match's distance code and extra bits.
+std::uint64_t BlockEncoder::blockBits(const BlockCodes& codes, const BlockStats& stats) const {
+    BitCounter counter;
+    const std::array<std::uint16_t, kNT> tCodes{};
+    counter.put(16, 0);
+    writePtLengths(counter, codes.t.data(), kNT, kTBits, kTSpecial);
+    writeCLengths(counter, codes, tCodes);
+    writePtLengths(counter, codes.p.data(), params_.np, params_.pbits, -1);
+    const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
+    std::uint64_t bits = counter.bits;
+    for (std::size_t s = 0; s < kNC; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
+    for (int j = 0; j < params_.np; ++j)
+        bits += std::uint64_t{stats.p[static_cast<std::size_t>(j)]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
+    return bits;
 }
 
 }  // namespace unlha

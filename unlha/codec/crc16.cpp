@@ -69,6 +69,7 @@ std::uint16_t apply(const Operator& m, std::uint16_t v) {
 // The CRC carried over a zero byte is linear in the CRC (initial 0, no final XOR), so
 // carrying it over n zero bytes is that map to the n-th power, by repeated squaring.
 std::uint16_t crc16Combine(std::uint16_t crcA, std::uint16_t crcB, std::uint64_t lengthB) {
+    if (crcA == 0) return crcB;  // the map is linear
     Operator step;
     const std::uint8_t zero = 0;
     for (int k = 0; k < 16; ++k) step[static_cast<std::size_t>(k)] = crc16(static_cast<std::uint16_t>(1u << k), &zero, 1);

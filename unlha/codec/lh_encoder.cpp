@@ -1,5 +1,6 @@
 // lhEncode: the input is cut into segments, each compressed on its own with the window
 // before it as history, and their bits are joined in order into one stream.
+#include <algorithm>
 #include <deque>
 #include <future>
 #include <memory>
@@ -20,14 +21,26 @@ public:
     void run(std::function<void()> task) override { task(); }
 };
 
-std::size_t readUpTo(ByteReader& in, std::uint8_t* dst, std::size_t n) {
+// The next segment, after `historySize` bytes of history (copied only when the input
+// goes on); its vector grows with what is read, so that a small input costs no
+// segment-sized buffer.
+SegmentInput readSegment(ByteReader& in, const std::uint8_t* history, std::size_t historySize) {
+    SegmentInput s;
+    s.history = historySize;
+    s.bytes.reserve(historySize + kSegmentBytes);  // untouched pages cost nothing
     std::size_t got = 0;
-    while (got < n) {
-        const std::size_t r = in.read(dst + got, n - got);
-        if (r == 0) break;
+    std::size_t chunk = 4096;
+    while (got < kSegmentBytes) {
+        const std::size_t want = std::min(chunk, kSegmentBytes - got);
+        s.bytes.resize(s.history + got + want);
+        const std::size_t r = in.read(s.bytes.data() + s.history + got, want);
         got += r;
+        if (r == 0) break;
+        chunk = std::min(2 * chunk, kSegmentBytes);
     }
-    return got;
+    s.bytes.resize(s.history + got);
+    if (got) std::copy_n(history, historySize, s.bytes.begin());
+    return s;
 }
 
 }  // namespace
@@ -52,22 +65,21 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, 
     };
 
     std::deque<std::future<SegmentOutput>> inFlight;
-    std::vector<std::uint8_t> history;
     // One segment is read ahead, to know which one is the last.
-    std::vector<std::uint8_t> next(kSegmentBytes);
-    std::size_t nextSize = readUpTo(in, next.data(), next.size());
-    while (nextSize > 0) {
-        SegmentInput segment;
-        segment.bytes.reserve(history.size() + nextSize);
-        segment.bytes.assign(history.begin(), history.end());
-        segment.bytes.insert(segment.bytes.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(nextSize));
-        segment.history = history.size();
-        stats.original += nextSize;
+    SegmentInput next = readSegment(in, nullptr, 0);
+    while (next.bytes.size() > next.history) {
+        SegmentInput segment = std::move(next);
+        stats.original += segment.bytes.size() - segment.history;
         const std::size_t keep = std::min<std::size_t>(params.window, segment.bytes.size());
-        history.assign(segment.bytes.end() - static_cast<std::ptrdiff_t>(keep), segment.bytes.end());
-        nextSize = readUpTo(in, next.data(), next.size());
-        segment.last = nextSize == 0;
+        next = readSegment(in, segment.bytes.data() + segment.bytes.size() - keep, keep);
+        segment.last = next.bytes.size() == next.history;
 
+        if (inFlight.empty() && (segment.last || runner.parallelism() <= 1)) {
+            // In turn on this thread: straight into the stream, no hand-over or copy.
+            stats.crc = crc16(stats.crc, segment.bytes.data() + segment.history, segment.bytes.size() - segment.history);
+            encodeSegment(method, level, segment, bits);
+            continue;
+        }
         if (inFlight.size() >= std::max(1u, runner.parallelism())) {
             append(inFlight.front().get());
             inFlight.pop_front();

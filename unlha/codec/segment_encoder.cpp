@@ -47,26 +47,15 @@ void fileHistory(MatchFinder& finder, std::size_t history) {
     }
 }
 
-}  // namespace
-
-SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input) {
+// Parses the segment into blocks on `bits`; `end` is given the block encoder, which
+// still holds the segment's last block.
+template <typename End>
+void parseSegment(Method method, int level, const SegmentInput& input, BitWriter& bits, End end) {
     const lh::StreamParams params = lh::streamParams(method);
     const LevelParams lp = levelParams(level);
     SpanReader reader(input.bytes);
     MatchFinder finder(params.window, lp.hashBits, reader);
     fileHistory(finder, input.history);
-
-    SegmentOutput out;
-    out.size = input.bytes.size() - input.history;
-    out.crc = crc16(0, input.bytes.data() + input.history, out.size);
-    VectorWriter sink(out.bits);
-    BitWriter bits(sink);
-    auto end = [&](BlockEncoder& blocks) {
-        if (input.last)
-            out.lastBlock = blocks.takeHeld(out.lastStats);
-        else
-            blocks.flush();
-    };
     if (lp.parse == Parse::Optimal) {
         BlockEncoder blocks(params, bits);
         parseOptimal(finder, lp, blocks);
@@ -77,9 +66,34 @@ SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input)
         blocks.finish();
         end(blocks.encoder());
     }
+}
+
+}  // namespace
+
+SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input) {
+    SegmentOutput out;
+    out.size = input.bytes.size() - input.history;
+    out.crc = crc16(0, input.bytes.data() + input.history, out.size);
+    VectorWriter sink(out.bits);
+    BitWriter bits(sink);
+    parseSegment(method, level, input, bits, [&](BlockEncoder& blocks) {
+        if (input.last)
+            out.lastBlock = blocks.takeHeld(out.lastStats);
+        else
+            blocks.flush();
+    });
     out.bitCount = bits.bits();
     bits.finish();
     return out;
+}
+
+void encodeSegment(Method method, int level, const SegmentInput& input, BitWriter& out) {
+    parseSegment(method, level, input, out, [&](BlockEncoder& blocks) {
+        if (input.last)
+            blocks.finish();
+        else
+            blocks.flush();
+    });
 }
 
 }  // namespace unlha

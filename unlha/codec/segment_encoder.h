@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "unlha/codec/bit_writer.h"
 #include "unlha/codec/block_encoder.h"
 #include "unlha/codec/method.h"
 
@@ -32,6 +33,10 @@ struct SegmentOutput {
     BlockStats lastStats;
 };
 
+// For another thread: the bits in a vector, the last segment's last block held back.
 SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input);
+
+// In turn on the stream's own writer: the last segment's last block ends the stream.
+void encodeSegment(Method method, int level, const SegmentInput& input, BitWriter& out);
 
 }  // namespace unlha
