@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "engine/path_helpers.h"
+#include "engine/start_paths.h"
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
@@ -166,7 +167,7 @@ bool FrmMain::load(const QStringList& arguments) {
     loaded_ = true;
 
     setBrowser(dlbDriveIn(), dlbDirIn(), Dir_In_Yuko ? IN_DIR : OldDir_In);
-    setBrowser(dlbDriveOut(), dlbDirOut(), Dir_Out_Yuko ? OUT_DIR : OldDir_Out);
+    setBrowser(dlbDriveOut(), dlbDirOut(), OutDir_Start());
 
     if (arguments.join(u' ').isEmpty()) {
         List_File.clear();

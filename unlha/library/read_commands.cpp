@@ -19,8 +19,6 @@
 namespace unlha::library {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
     std::vector<const Entry*> out;
@@ -57,7 +55,8 @@ std::string shownComment(const std::string& comment)
 // The messages of the entries a command passed over, and the code it ends with.
 class EntryFailures {
 public:
-    void note(const std::string& message) { text_ += message + '\n'; }
+    // One line each, whatever the names in it hold.
+    void note(const std::string& message) { text_ += escapeControls(message) + '\n'; }
     void fail(ResultCode code, const std::string& message)
     {
         if (code_ == ResultCode::Ok)
@@ -133,11 +132,11 @@ CommandResult runList(const CommandContext& ctx)
         if (e->name.empty())
             text += '.';
         else
-            text += e->name;
+            text += escapeControls(e->name);
         if (e->isDirectory && !e->name.ends_with('/'))
             text += '/';
         if (e->isSymlink)
-            text += " -> " + e->linkTarget;
+            text += " -> " + escapeControls(e->linkTarget);
         if (!e->comment.empty())
             if (const std::string comment = shownComment(e->comment); !comment.empty())
                 text += "  [" + comment + "]";
@@ -206,8 +205,7 @@ CommandResult runExtract(const CommandContext& ctx)
 
     const auto reader = openArchive(ctx, true);
     const auto entries = matching(*reader, patterns);
-    std::error_code ec;
-    fs::create_directories(*target, ec);
+    Extractor extractor(*target, withPaths);
     std::uint64_t total = 0, done = 0;
     for (const Entry* e : entries)
         total += e->originalSize;
@@ -239,7 +237,7 @@ CommandResult runExtract(const CommandContext& ctx)
         if (placed->name.empty() && placed->isDirectory)
             continue;  // the target directory itself
         try {
-            extractEntry(*reader, *placed, *target, withPaths);
+            extractor.extract(*reader, *placed);
             ++count;
         } catch (const ArchiveError& err) {
             if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
@@ -251,6 +249,7 @@ CommandResult runExtract(const CommandContext& ctx)
                 failures.fail(*e, err);
         }
     }
+    extractor.finish();
     std::string summary = std::to_string(count) + " entries extracted to " + *full;
     if (failures.count() != 0)
         summary += ", " + std::to_string(failures.count()) + " not extracted";
