@@ -160,6 +160,34 @@ TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself)
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"x.txt", digest("x\n")}}));
 }
 
+// Level-2 directory names and UTF-16 names end at a NUL as level-0 and level-1 names do (as
+// 7zz reads them): the listing shows every entry, and a ".." before the NUL is skipped.
+TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name)
+{
+    const auto utf16 = [](const std::string& ascii) {
+        std::string s;
+        for (const char c : ascii)
+            s += std::string{c, '\0'};
+        return s;
+    };
+    const std::string bytes = level2({{0x01, "x.txt"}, {0x02, std::string("sub\0junk\xFFmore\xFF", 14)}}, "x\n") +
+                              level2({{0x44, utf16(std::string("f.txt\0g", 7))}, {0x45, utf16(std::string("dir\0e", 5))}}, "f\n") +
+                              level2({{0x01, "evil"}, {0x02, std::string("..\0/safe\xFF", 9)}}, "evil\n") +
+                              level01(0, "last.txt", "last\n") + kEnd;
+    const RunResult l = onArchive("l", bytes);
+    EXPECT_EQ(l.exitCode, 0) << l.err;
+    for (const char* part : {"  sub/x.txt\n", "  dir/f.txt\n", "  ../evil\n", "  last.txt\n", "4 entries, 14 bytes"})
+        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n" << l.out;
+    const RunResult x = extract(bytes);
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("../evil: skipped: \"..\" would leave the target directory"), std::string::npos) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"sub", "<dir>"},
+                                                         {"sub/x.txt", digest("x\n")},
+                                                         {"dir", "<dir>"},
+                                                         {"dir/f.txt", digest("f\n")},
+                                                         {"last.txt", digest("last\n")}}));
+}
+
 struct NotAnArchive {
     const char* what;
     std::string bytes;
