@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos_platform.h"
@@ -102,16 +103,30 @@ std::size_t absolutePrefix(const std::string& name)
     return from;
 }
 
-bool hasParentStep(const std::string& name)
+// Whether a part of the '/'-separated name satisfies pred.
+template <class Pred>
+bool anyPart(const std::string& name, Pred pred)
 {
+    const std::string_view all = name;
     for (std::size_t start = 0;;) {
-        const std::size_t end = name.find('/', start);
-        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+        const std::size_t end = all.find('/', start);
+        if (pred(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)))
             return true;
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return false;
         start = end + 1;
     }
+}
+
+bool hasParentStep(const std::string& name)
+{
+    return anyPart(name, [](std::string_view part) { return part == ".."; });
+}
+
+// "", ".", "./.": a name for the directory it is extracted into.
+bool namesTheTarget(const std::string& name)
+{
+    return !anyPart(name, [](std::string_view part) { return !part.empty() && part != "."; });
 }
 
 }  // namespace
@@ -236,7 +251,7 @@ CommandResult runExtract(const CommandContext& ctx)
             if (withPaths)
                 failures.note(e->name + ": absolute name, extracted as " + (placed->name.empty() ? "." : placed->name));
         }
-        if (placed->name.empty() && placed->isDirectory)
+        if (placed->isDirectory && namesTheTarget(placed->name))
             continue;  // the target directory itself
         try {
             extractEntry(*reader, *placed, *target, withPaths);

@@ -160,6 +160,16 @@ TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself)
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"x.txt", digest("x\n")}}));
 }
 
+// Other forms of the same: "." and "/." in a level-2 directory header, ".\" in a level-0 one.
+TEST_F(ReadPolicy, ADirectoryNamedDotIsTheTargetItself)
+{
+    const std::string bytes = level2({{0x02, ".\xFF"}}, "", "-lhd-") + level2({{0x02, "\xFF.\xFF"}}, "", "-lhd-") +
+                              level01(0, ".\\", "", {}, "", "-lhd-") + level01(0, "x.txt", "x\n") + kEnd;
+    const RunResult x = extract(bytes);
+    EXPECT_EQ(x.exitCode, 0) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"x.txt", digest("x\n")}}));
+}
+
 // Level-2 directory names and UTF-16 names end at a NUL as level-0 and level-1 names do (as
 // 7zz reads them): the listing shows every entry, and a ".." before the NUL is skipped.
 TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name)
