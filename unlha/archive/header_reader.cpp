@@ -117,8 +117,9 @@ void slashesForBackslashes(std::string& s, std::size_t from) {
 
 class HeaderParser {
 public:
-    HeaderParser(HeaderSource& src, std::uint64_t offset, HeaderReader::Carry& carry)
-        : src_(src), offset_(offset), fileSize_(src.fileSize()), file_(carry.file), dir_(carry.dir), carry_(carry) {}
+    HeaderParser(HeaderSource& src, std::uint64_t offset, std::size_t maxSize, HeaderReader::Carry& carry)
+        : src_(src), offset_(offset), fileSize_(src.fileSize()), maxSize_(maxSize), file_(carry.file), dir_(carry.dir),
+          carry_(carry) {}
 
     bool parse(Entry& e);
 
@@ -129,6 +130,7 @@ private:
     // Makes the header's first n bytes available at h_.
     void need(std::size_t n) {
         if (n > fileSize_ - offset_) damaged("truncated");
+        if (n > maxSize_) damaged("header longer than " + std::to_string(maxSize_) + " bytes");
         h_ = src_.bytes(offset_, n);
         len_ = n;
     }
@@ -158,6 +160,7 @@ private:
 
     HeaderSource& src_;
     std::uint64_t offset_, fileSize_;
+    std::size_t maxSize_;
     std::string &file_, &dir_;
     HeaderReader::Carry& carry_;
     const std::uint8_t* h_ = nullptr;  // the header's first len_ bytes
@@ -502,8 +505,8 @@ const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
     return buf_.get();
 }
 
-bool HeaderReader::read(std::uint64_t offset, Entry& e) {
-    return HeaderParser(src_, offset, carry_).parse(e);
+bool HeaderReader::read(std::uint64_t offset, Entry& e, std::size_t maxSize) {
+    return HeaderParser(src_, offset, maxSize, carry_).parse(e);
 }
 
 }  // namespace unlha
