@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/unlha_harness.h"
+#include "unlha/library/result_code.h"
 
 using namespace unlha_test;
+using unlha::library::ResultCode;
 
 namespace {
 
@@ -52,6 +54,12 @@ TEST(Cli, HelpAndVersionGoToStandardOutput)
                                  "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS", "2 bad usage"})
             EXPECT_NE(r.out.find(line), std::string::npos) << option << " lacks " << line;
     }
+    // Every code the library gives, up to the first it has no meaning for.
+    const RunResult help = runUnlha({"--help"}, t.root());
+    for (auto code = static_cast<unsigned>(ResultCode::NoSpace);
+         unlha::library::resultMeaning(static_cast<ResultCode>(code)) != "unknown result code"; ++code)
+        EXPECT_NE(help.out.find(unlha::library::codeText(static_cast<ResultCode>(code)) + " "), std::string::npos)
+            << "--help lacks " << unlha::library::codeText(static_cast<ResultCode>(code));
     const RunResult r = runUnlha({"--version"}, t.root());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("unlha (Velmora) "), std::string::npos) << r.out;
