@@ -72,6 +72,7 @@ public:
         fail(codeForErrorKind(err.kind()), what.starts_with(e.name + ":") ? what : e.name + ": " + what);
     }
     std::size_t count() const { return count_; }
+    const std::string& text() const { return text_; }
     CommandResult result(const std::string& summary) const
     {
         if (code_ == ResultCode::Ok)
@@ -257,8 +258,8 @@ CommandResult runExtract(const CommandContext& ctx)
             extractEntry(*reader, *placed, *target, withPaths);
             ++count;
         } catch (const ArchiveError& err) {
-            if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
-                throw;
+            if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)  // with what went before
+                throw CommandFailure(codeForErrorKind(err.kind()), failures.text() + e->name + ": " + err.what());
             if (err.sysErrno() == ENOTDIR)
                 failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
                                                              "has the name of a directory on its path (" + err.what() + ")");

@@ -115,6 +115,23 @@ TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped)
     EXPECT_EQ(namesIn(t.root()), (std::vector<std::string>{"a.lzh", "config", "out"}));
 }
 
+// A full destination stops x at once with its own code, and still says what was skipped
+// before and what was extracted under another name.
+TEST_F(ReadPolicy, AFullDestinationStopsTheRunButKeepsTheMessagesBeforeIt)
+{
+    TmpfsMount full(t / "full", "1m");
+    if (!full.mounted())
+        GTEST_SKIP() << "cannot mount here (needs root and mount permission)";
+    const std::string bytes = level2({{0x01, "odd.bin"}}, "xxxx", "-zzz-") + level01(0, "\\abs.txt", "abs\n") +
+                              level2({{0x01, "big.bin"}}, randomBytes(3 << 20, 5)) + kEnd;
+    const RunResult x = onArchive("x", bytes, {(t / "full").string() + "/"});
+    EXPECT_EQ(x.exitCode, 1);
+    for (const char* part : {"odd.bin: skipped: method -zzz- is not supported", "/abs.txt: absolute name, extracted as abs.txt",
+                             "big.bin: ", "(0x8005"})
+        EXPECT_NE(x.err.find(part), std::string::npos) << part << " in\n" << x.err;
+    EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"abs.txt"});
+}
+
 TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
 {
     const std::string link = le16(0120777);
