@@ -151,6 +151,22 @@ TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
                                                          {"after.txt", digest("after\n")}}));
 }
 
+// A link that no disk takes (no target, a target longer than a path) fails before the
+// file of its name is removed.
+TEST_F(ReadPolicy, ALinkThatCannotBeMadeLeavesTheFileInItsWay)
+{
+    const std::string link = le16(0120777);
+    const std::string bytes = level2({{0x01, "empty|"}, {0x50, link}}, "", "-lhd-") +
+                              level2({{0x01, "long|" + std::string(5000, 'a')}, {0x50, link}}, "", "-lhd-") + kEnd;
+    fs::remove_all(t / "out");
+    writeFile(t / "out/empty", "kept\n");
+    writeFile(t / "out/long", "kept too\n");
+    const RunResult x = onArchive("x", bytes, {"out/"});
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("2 not extracted (0x8013"), std::string::npos) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"empty", digest("kept\n")}, {"long", digest("kept too\n")}}));
+}
+
 TEST_F(ReadPolicy, ANulInANameEndsTheNameNotTheListing)
 {
     const std::string bytes = level01(0, std::string("name.txt\0Amiga comment", 22), "abc\n") +
