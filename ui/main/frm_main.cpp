@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -23,6 +22,7 @@
 #include <cmath>
 
 #include "engine/path_helpers.h"
+#include "engine/start_paths.h"
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
@@ -36,6 +36,7 @@
 #include "ui/windows/drive_list_box.h"
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/twips.h"
+#include "ui/windows/wrap_menu_bar.h"
 
 namespace {
 
@@ -59,11 +60,14 @@ bool isShortcutKey(const QKeyEvent* key) {
 
 }  // namespace
 
-FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent), client_(new QWidget(this)), menuBar_(new win::WrapMenuBar(this)) {
     setCentralWidget(client_);
-    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar());
+    setMenuWidget(menuBar_);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar_);
     // Menus are drawn in the desktop's menu font, not in the window's font.
-    menuBar()->setFont(QApplication::font(menuBar()));
+    menuBar_->setFont(QApplication::font("QMenuBar"));
     // Enter presses the focused button, as Space does: the command buttons' own keys.
     for (QPushButton* b : client_->findChildren<QPushButton*>())
         b->setAutoDefault(true);
@@ -80,7 +84,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(thi
 
     client_->installEventFilter(this);
     txbDirOutPath()->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    menuBar_->installEventFilter(this);
     for (QMenu* m : built_.menus)
         m->installEventFilter(this);
     connectHandlers();
@@ -155,12 +159,15 @@ bool FrmMain::load(const QStringList& arguments) {
     static_cast<win::AutoLabel*>(lblDirIn())->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ"));
     Settings_Load();
     Unlha_Check();
-    Font_Apply();
+    // The stored placement goes to the window before Font_Apply shows it: a window placed
+    // only after it was shown races the window manager's own placement of it.
     readPlacement();
+    Font_Apply();
+    fitStoredFrame();  // the margins a window system knows at once (none before framing)
     loaded_ = true;
 
     setBrowser(dlbDriveIn(), dlbDirIn(), Dir_In_Yuko ? IN_DIR : OldDir_In);
-    setBrowser(dlbDriveOut(), dlbDirOut(), Dir_Out_Yuko ? OUT_DIR : OldDir_Out);
+    setBrowser(dlbDriveOut(), dlbDirOut(), OutDir_Start());
 
     if (arguments.join(u' ').isEmpty()) {
         List_File.clear();
@@ -203,10 +210,10 @@ void FrmMain::readPlacement() {
     const qint16 current = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const qint16 state = Placement_ReadInt("Main_WindowState", current);
 
-    // Left/top/width/height are the outer frame, as the store has always held them.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    move(left, top);
-    resize(std::max(1, width - frameExtra.width()), std::max(1, height - frameExtra.height()));
+    // Left/top/width/height are the outer frame, as the store has always held them. The
+    // frame's margins are known only once the window manager has framed the window.
+    storedFrame_ = QRect(left, top, std::max(1, width), std::max(1, height));
+    fitStoredFrame();
     if (state == kStateMinimised)
         setWindowState(Qt::WindowMinimized);
     else if (state == kStateMaximised)
@@ -215,13 +222,53 @@ void FrmMain::readPlacement() {
         setWindowState(Qt::WindowNoState);
 }
 
+// Places the window so that its frame has the stored position and size. Until the
+// window manager has framed the window (margins still 0) the frame is the client area;
+// the first event that shows margins places it again, once. Without a window manager
+// the margins stay 0 and the client area keeps the stored placement.
+void FrmMain::fitStoredFrame() {
+    // A minimised or maximised window is placed when it returns to normal.
+    if (!storedFrame_.isValid() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    const QRect frame = storedFrame_;
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!m.isNull())
+        storedFrame_ = QRect();  // before moving: the move's own events come back here
+    move(frame.topLeft());  // a top-level's position is its frame's, by the margins known
+    resize(std::max(1, frame.width() - m.left() - m.right()), std::max(1, frame.height() - m.top() - m.bottom()));
+}
+
+// The window manager frames the window some time after it is shown; the events that
+// follow (the frame's paint, activation, the move into the frame) look for its margins.
+// The check is queued, so that the window is not placed from inside a paint.
+bool FrmMain::event(QEvent* event) {
+    if (storedFrame_.isValid()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            QMetaObject::invokeMethod(this, [this] {
+                if (storedFrame_.isValid() && windowHandle() && !windowHandle()->frameMargins().isNull())
+                    fitStoredFrame();
+            }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 // A minimised or maximised window stores the normal frame it returns to, so that the
 // next start restores a usable size beneath the stored state.
 void FrmMain::writePlacement() {
     const qint16 state = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const int dpi = win::logicalDpi(this);
     QRect frame = frameGeometry();
-    if (state != kStateNormal) {
+    if (state != kStateNormal && storedFrame_.isValid()) {
+        frame = storedFrame_;  // never normal since the start: the frame as read
+    } else if (state != kStateNormal) {
         const QSize frameExtra = frameGeometry().size() - geometry().size();
         frame = QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
                       normalGeometry().size() + frameExtra);
@@ -451,15 +498,16 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
-            int context = m->activeAction() ? m->activeAction()->data().toInt() : 0;
-            if (context == 0)
-                context = m->menuAction()->data().toInt();
+            // The highlighted item's topic: a sub-item has none of its own, so that is the
+            // window's; with no item highlighted yet, the title's.
+            const QAction* item = m->activeAction();
+            const int context = (item ? item : m->menuAction())->data().toInt();
             m->close();
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;
         }
-        if (watched == menuBar()) {
-            const QAction* active = menuBar()->activeAction();
+        if (watched == menuBar_) {
+            const QAction* active = menuBar_->activeAction();
             const int context = active ? active->data().toInt() : 0;
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;

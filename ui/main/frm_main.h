@@ -23,6 +23,7 @@ namespace win {
 class DirListBox;
 class DriveListBox;
 class Panel3D;
+class WrapMenuBar;
 }  // namespace win
 
 class FrmMain : public QMainWindow, public BatchWindow {
@@ -85,6 +86,7 @@ public:
     // ---- Controls by name, as the definition made them ----
     const win::BuiltWindow& built() const { return built_; }
     QWidget* client() const { return client_; }
+    win::WrapMenuBar* menuBarWidget() const { return menuBar_; }
     win::Panel3D* pnlMainDown() const;
     win::Panel3D* pnlMainLeft() const;
     win::Panel3D* pnlMainRight() const;
@@ -118,6 +120,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -126,6 +129,7 @@ private:
     void addEntries(bool selectedOnly);
     void readPlacement();
     void writePlacement();
+    void fitStoredFrame();
     void setBrowser(win::DriveListBox* drive, win::DirListBox* dir, const QString& path);
     void dirListKeyPress(win::DirListBox* dir, int& keyAscii);
     void onFocusWindowChanged(QWindow* now);
@@ -134,11 +138,13 @@ private:
     void showHelpForFocus();
 
     QWidget* client_;
+    win::WrapMenuBar* menuBar_;
     win::BuiltWindow built_;
     std::unique_ptr<JobList> jobList_;
     std::unique_ptr<LogList> log_;
     std::unique_ptr<DialogSet> dialogs_;
     QProgressBar* runProgress_ = nullptr;
+    QRect storedFrame_;  // the stored frame, pixels, until the window manager has framed us
     bool returnActivates_ = false;  // the window last active was a window of ours, not a message box
     bool cancelFlag_ = false;
     bool running_ = false;

@@ -1,7 +1,6 @@
 // frmMain: the batch run from btnOk, and the window as the engine sees it.
 #include <QApplication>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>

@@ -87,20 +87,26 @@ void FrmMain::dlbDirIn_KeyPress(int& keyAscii) { dirListKeyPress(dlbDirIn(), key
 // thousand look-ups rather than a million comparisons; the comparison stays exact.
 void FrmMain::addEntries(bool selectedOnly) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString base = dlbDirIn()->path();
+    // The upper-case form only where it still names the directory picked: beside a
+    // sibling "DATA", "Data" stays "Data".
+    const QString dir = dlbDirIn()->path();
+    QString base = Path_Upper(dir);
     if (!base.endsWith(u'\\'))
         base += u'\\';
+    QStringList names;
+    for (int i = 0; i < lstDirIn()->count(); ++i) {
+        if (!selectedOnly || lstDirIn()->item(i)->isSelected())
+            names.append(lstDirIn()->item(i)->text());
+    }
+    names = Names_Upper(dir, names);
     QListWidget* jobs = ltbDirListIn();
     QSet<QString> present;
     present.reserve(jobs->count());
     for (int i = 0; i < jobs->count(); ++i)
         present.insert(jobs->item(i)->text());
     QStringList added;
-    for (int i = 0; i < lstDirIn()->count(); ++i) {
-        const QListWidgetItem* item = lstDirIn()->item(i);
-        if (selectedOnly && !item->isSelected())
-            continue;
-        const QString candidate = Name_Upper(base + item->text());
+    for (const QString& name : names) {
+        const QString candidate = base + name;
         if (jobs->count() + added.size() > kJobListLimit - 1) {
             jobs->addItems(added);
             added.clear();

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <algorithm>
@@ -111,7 +110,7 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
 
 }  // namespace
 
-BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar) {
+BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QWidget* menuBar) {
     installFontSubstitutes();
     BuiltWindow built;
     QWidget* window = client->window();
@@ -141,8 +140,11 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
         QPalette palette = w->palette();
         if (c.back.isSet()) {
             palette.setColor(backRole, toColour(c.back, palette));
-            if (backRole == QPalette::Window)
+            if (backRole == QPalette::Window) {
+                // Buttons (the check box among them) fill with the Button role otherwise.
+                w->setBackgroundRole(QPalette::Window);
                 w->setAutoFillBackground(true);
+            }
         }
         if (c.fore.isSet())
             palette.setColor(foreRole, toColour(c.fore, palette));
@@ -179,12 +181,14 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
             });
             QAction* action = nullptr;
             if (!*m.parent && hasChildren) {
-                QMenu* menu = menuBar->addMenu(caption);
+                auto* menu = new QMenu(caption, menuBar);
                 menu->setObjectName(name);
                 built.menus.insert(name, menu);
                 action = menu->menuAction();
+                menuBar->addAction(action);
             } else if (!*m.parent) {
-                action = menuBar->addAction(caption);
+                action = new QAction(caption, menuBar);
+                menuBar->addAction(action);
             } else {
                 QMenu* menu = built.menus.value(QString::fromUtf8(m.parent));
                 Q_ASSERT_X(menu, "buildWindow", m.name);

@@ -13,7 +13,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QWidget;
 
 namespace win {
@@ -30,10 +29,11 @@ struct BuiltWindow {
 };
 
 // Builds the controls of def into client (the window's client area, whose designed size
-// it gets) and, when menuBar is given, the menu bar. Sets the window's font, icon and
+// it gets) and, when menuBar is given, the menu bar's titles as its actions (a title
+// with sub-items as the menu action of a QMenu). Sets the window's font, icon and
 // designed caption on client->window(). Menu actions carry their help context number as
 // their data().
-BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar = nullptr);
+BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QWidget* menuBar = nullptr);
 
 // Places the docked panels of def in a client area of the given size (twips).
 void dockClient(const WindowDef& def, const BuiltWindow& built, int clientWidth, int clientHeight);

@@ -12,7 +12,8 @@
 namespace unlha {
 
 struct Entry {
-    std::string name;          // stored path, components joined by '/', UTF-8 (decoded from any header form);
+    std::string name;          // stored path, components joined by '/', UTF-8 (decoded from any header form)
+                               // or the stored bytes of a part that decodes as nothing;
                                // empty only for a directory entry that stands for the archive's top
     Method method = Method::Lh0;
     // The stored method id when no decoder knows it (method is then meaningless); all

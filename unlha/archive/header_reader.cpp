@@ -341,12 +341,10 @@ void HeaderParser::takeMethod(Entry& e) {
 }
 
 void HeaderParser::append8(std::string& out, std::string_view bytes, const RawHeader& raw) const {
-    // Code page 65001 is what the UTF-8 check below accepts anyway.
+    // Code page 65001 is what the unmarked decoding below takes first anyway.
     if (raw.codePage && *raw.codePage != 65001)
         if (auto s = codePageToUtf8(bytes, *raw.codePage)) { out += *s; return; }
-    if (isValidUtf8(bytes)) { out += bytes; return; }
-    if (auto s = codePageToUtf8(bytes, 932)) { out += *s; return; }
-    damaged("undecodable name");
+    out += decodeUnmarkedName(bytes);
 }
 
 void HeaderParser::append16(std::string& out, std::string_view bytes) const {

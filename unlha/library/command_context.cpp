@@ -110,7 +110,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     const std::future<void> oldPagesDropped = old ? dropCachedPages(old->path()) : std::future<void>{};
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
-    pending.commit();
+    pending.commit(old != nullptr);
 }
 
 bool entryMatches(const Entry& e, const std::vector<std::string>& patterns)

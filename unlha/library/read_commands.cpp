@@ -20,8 +20,6 @@
 namespace unlha::library {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
     std::vector<const Entry*> out;
@@ -58,7 +56,8 @@ std::string shownComment(const std::string& comment)
 // The messages of the entries a command passed over, and the code it ends with.
 class EntryFailures {
 public:
-    void note(const std::string& message) { text_ += message + '\n'; }
+    // One line each, whatever the names in it hold.
+    void note(const std::string& message) { text_ += escapeControls(message) + '\n'; }
     void fail(ResultCode code, const std::string& message)
     {
         if (code_ == ResultCode::Ok)
@@ -72,12 +71,16 @@ public:
         fail(codeForErrorKind(err.kind()), what.starts_with(e.name + ":") ? what : e.name + ": " + what);
     }
     std::size_t count() const { return count_; }
-    const std::string& text() const { return text_; }
     CommandResult result(const std::string& summary) const
     {
         if (code_ == ResultCode::Ok)
             return {code_, text_ + summary};
         return {code_, text_ + summary + " (" + codeText(code_) + ": " + std::string(resultMeaning(code_)) + ")"};
+    }
+    // The end of a command that stops at once with code: the messages so far, then its own.
+    CommandResult stop(ResultCode code, const std::string& message) const
+    {
+        return {code, text_ + escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
     }
 
 private:
@@ -149,11 +152,11 @@ CommandResult runList(const CommandContext& ctx)
         if (e->name.empty())
             text += '.';
         else
-            text += e->name;
+            text += escapeControls(e->name);
         if (e->isDirectory && !e->name.ends_with('/'))
             text += '/';
         if (e->isSymlink)
-            text += " -> " + e->linkTarget;
+            text += " -> " + escapeControls(e->linkTarget);
         if (!e->comment.empty())
             if (const std::string comment = shownComment(e->comment); !comment.empty())
                 text += "  [" + comment + "]";
@@ -222,8 +225,7 @@ CommandResult runExtract(const CommandContext& ctx)
 
     const auto reader = openArchive(ctx, true);
     const auto entries = matching(*reader, patterns);
-    std::error_code ec;
-    fs::create_directories(*target, ec);
+    Extractor extractor(*target, withPaths);
     std::uint64_t total = 0, done = 0;
     for (const Entry* e : entries)
         total += e->originalSize;
@@ -255,11 +257,11 @@ CommandResult runExtract(const CommandContext& ctx)
         if (placed->isDirectory && namesTheTarget(placed->name))
             continue;  // the target directory itself
         try {
-            extractEntry(*reader, *placed, *target, withPaths);
+            extractor.extract(*reader, *placed);
             ++count;
         } catch (const ArchiveError& err) {
-            if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)  // with what went before
-                throw CommandFailure(codeForErrorKind(err.kind()), failures.text() + e->name + ": " + err.what());
+            if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
+                return failures.stop(codeForErrorKind(err.kind()), e->name + ": " + err.what());
             if (err.sysErrno() == ENOTDIR)
                 failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
                                                              "has the name of a directory on its path (" + err.what() + ")");
@@ -267,6 +269,7 @@ CommandResult runExtract(const CommandContext& ctx)
                 failures.fail(*e, err);
         }
     }
+    extractor.finish();
     std::string summary = std::to_string(count) + " entries extracted to " + *full;
     if (failures.count() != 0)
         summary += ", " + std::to_string(failures.count()) + " not extracted";

@@ -27,6 +27,7 @@ std::string_view resultMeaning(ResultCode code)
     case ResultCode::OutOfMemory: return "out of memory";
     case ResultCode::InternalError: return "internal error";
     case ResultCode::UnsupportedMethod: return "an entry's compression method is not supported";
+    case ResultCode::Busy: return "the archive is being written by another process";
     }
     return "unknown result code";
 }

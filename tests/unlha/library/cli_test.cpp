@@ -54,12 +54,14 @@ TEST(Cli, HelpAndVersionGoToStandardOutput)
                                  "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS", "2 bad usage"})
             EXPECT_NE(r.out.find(line), std::string::npos) << option << " lacks " << line;
     }
-    // Every code the library gives, up to the first it has no meaning for.
+    // Every code the library has a meaning for, in its range 0x8005..0x802B.
     const RunResult help = runUnlha({"--help"}, t.root());
-    for (auto code = static_cast<unsigned>(ResultCode::NoSpace);
-         unlha::library::resultMeaning(static_cast<ResultCode>(code)) != "unknown result code"; ++code)
-        EXPECT_NE(help.out.find(unlha::library::codeText(static_cast<ResultCode>(code)) + " "), std::string::npos)
-            << "--help lacks " << unlha::library::codeText(static_cast<ResultCode>(code));
+    for (auto code = static_cast<unsigned>(ResultCode::NoSpace); code <= 0x802B; ++code) {
+        const std::string text = unlha::library::codeText(static_cast<ResultCode>(code));
+        if (unlha::library::resultMeaning(static_cast<ResultCode>(code)) != "unknown result code") {
+            EXPECT_NE(help.out.find(text + " "), std::string::npos) << "--help lacks " << text;
+        }
+    }
     const RunResult r = runUnlha({"--version"}, t.root());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("unlha (Velmora) "), std::string::npos) << r.out;
