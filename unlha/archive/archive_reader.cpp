@@ -25,6 +25,11 @@ public:
 
 // A self-extracting program's archive starts within this many bytes.
 constexpr std::uint64_t kStubSearch = 64 << 10;
+// The longest header a search takes for a start: a level-2 header's largest size (and
+// the two bytes OS-9 leaves out). Longer ones (level 1 and 3 may have up to 1 MiB) are
+// no writer's first header, and a stub packed with them would have the search read a
+// megabyte for each of its tens of thousands of offsets.
+constexpr std::size_t kLongestStartHeader = 0xFFFF + 2;
 
 // Bytes that may begin a header: a method id's dashes, a level we read, and not the end
 // marker (a level-2 header's size may have a zero low byte).
@@ -104,7 +109,8 @@ void ArchiveReader::findArchiveInProgram(HeaderReader& headers) {
         if (!mayBeHeader(window.data() + at) || deadEnds.contains(at)) continue;
         try {
             Entry first;
-            if (!headers.read(at, first) || !headers.lastChecked() || !first.methodSupported()) continue;
+            if (!headers.read(at, first, kLongestStartHeader) || !headers.lastChecked() || !first.methodSupported())
+                continue;
             readEntries(headers, at, &deadEnds);
             return;
         } catch (const ArchiveError&) {

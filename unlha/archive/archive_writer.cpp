@@ -20,6 +20,7 @@
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
 #include "unlha/archive/header_writer.h"
+#include "unlha/archive/segment_pool.h"
 #include "unlha/archive/spool.h"
 #include "unlha/parallel/ordered_work.h"
 
@@ -201,6 +202,7 @@ private:
     const std::thread::id caller_ = std::this_thread::get_id();
     unsigned workers_ = 0;           // 0: everything on the calling thread
     std::unique_ptr<Work> work_;
+    std::unique_ptr<SegmentPool> segments_;  // for the segments of large files; none with one thread
     // A task of the pool gathers a source's items while the calling thread writes; where
     // none can be started, the calling thread gathers between writes.
     bool gatherHere_ = true;
@@ -262,6 +264,9 @@ void Writer::startWork(std::uint64_t knownBytes) {
     limits.maxAhead = std::clamp<std::size_t>(std::size_t{n} * kBatchesPerWorker, 2, kMaxBatchesAhead);
     limits.maxHeld = std::uint64_t{n} * kBufferedPerWorker;
     work_ = std::make_unique<Work>(parallel::ThreadPool::shared(), limits, [](const Batch& b) { return b.held(); });
+    // A large file is cut into segments whatever the number of threads, so its bytes do
+    // not depend on it; with more than one, they are compressed side by side.
+    if (n > 1) segments_ = std::make_unique<SegmentPool>(n);
 }
 
 Writer::~Writer() {
@@ -422,7 +427,8 @@ void Writer::compressData(FileJob& job, bool onCaller) {
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
     try {
-        EncodeStats stats = lhEncode(options_.method, options_.level, counted, capped);
+        EncodeStats stats = segments_ ? lhEncode(options_.method, options_.level, counted, capped, *segments_)
+                                      : lhEncode(options_.method, options_.level, counted, capped);
         if (src.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos_platform.h"
@@ -85,6 +86,11 @@ public:
             return {code_, text_ + summary};
         return {code_, text_ + summary + " (" + codeText(code_) + ": " + std::string(resultMeaning(code_)) + ")"};
     }
+    // The end of a command that stops at once with code: the messages so far, then its own.
+    CommandResult stop(ResultCode code, const std::string& message) const
+    {
+        return {code, text_ + escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+    }
 
 private:
     ResultCode code_ = ResultCode::Ok;
@@ -110,16 +116,30 @@ std::size_t absolutePrefix(const std::string& name)
     return from;
 }
 
-bool hasParentStep(const std::string& name)
+// Whether a part of the '/'-separated name satisfies pred.
+template <class Pred>
+bool anyPart(const std::string& name, Pred pred)
 {
+    const std::string_view all = name;
     for (std::size_t start = 0;;) {
-        const std::size_t end = name.find('/', start);
-        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+        const std::size_t end = all.find('/', start);
+        if (pred(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)))
             return true;
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return false;
         start = end + 1;
     }
+}
+
+bool hasParentStep(const std::string& name)
+{
+    return anyPart(name, [](std::string_view part) { return part == ".."; });
+}
+
+// "", ".", "./.": a name for the directory it is extracted into.
+bool namesTheTarget(const std::string& name)
+{
+    return !anyPart(name, [](std::string_view part) { return !part.empty() && part != "."; });
 }
 
 }  // namespace
@@ -271,14 +291,14 @@ CommandResult runExtract(const CommandContext& ctx)
             if (withPaths)
                 failures.note(e->name + ": absolute name, extracted as " + (placed->name.empty() ? "." : placed->name));
         }
-        if (placed->name.empty() && placed->isDirectory)
+        if (placed->isDirectory && namesTheTarget(placed->name))
             continue;  // the target directory itself
         try {
             extractor.extract(*reader, *placed);
             ++count;
         } catch (const ArchiveError& err) {
             if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
-                throw;
+                return failures.stop(codeForErrorKind(err.kind()), e->name + ": " + err.what());
             if (err.sysErrno() == ENOTDIR)
                 failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
                                                              "has the name of a directory on its path (" + err.what() + ")");
