@@ -8,8 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
   "velmora_platform:"
   "velmora_version:"
-  "unlha_codec:"
   "unlha_parallel:"
+  "unlha_codec:"
   "unlha_archive: unlha_codec unlha_parallel"
   "unlha_library: unlha_archive velmora_platform"
   "unlha_dll: unlha_library"
@@ -22,7 +22,7 @@ set(layers
   "velmora_ui_dialogs: velmora_ui_windows velmora_engine"
   "velmora_ui_main: velmora_ui_dialogs velmora_version"
   "velmora: velmora_ui_main")
-set(standard_cpp_only velmora_platform unlha_codec unlha_parallel unlha_archive unlha_library unlha_dll unlha)
+set(standard_cpp_only velmora_platform unlha_parallel unlha_codec unlha_archive unlha_library unlha_dll unlha)
 
 set(known "")
 foreach(line IN LISTS layers)
