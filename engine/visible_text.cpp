@@ -1,6 +1,6 @@
 #include "engine/visible_text.h"
 
-#include <algorithm>
+#include "engine/dos_text.h"
 
 namespace {
 
@@ -12,15 +12,20 @@ bool needsEscape(char16_t c) {
 }  // namespace
 
 QString Text_Visible(const QString& text) {
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); }))
-        return text;
-    QString out;
+    const auto escaped = [&text](qsizetype i) { return needsEscape(text[i].unicode()) || Dos_IsEscapedByte(text, i); };
+    qsizetype first = 0;
+    while (first < text.size() && !escaped(first)) ++first;
+    if (first == text.size()) return text;
+    QString out = text.left(first);
     out.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        if (needsEscape(c.unicode()))
-            out += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (Dos_IsEscapedByte(text, i))
+            out += QStringLiteral("<x%1>").arg(QString::number(Dos_EscapedByte(text[i]), 16).toUpper(), 2, QChar(u'0'));
+        else if (needsEscape(c))
+            out += QStringLiteral("<U+%1>").arg(c, 4, 16, QChar(u'0')).toUpper();
         else
-            out += c;
+            out += text[i];
     }
     return out;
 }
