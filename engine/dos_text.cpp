@@ -16,8 +16,6 @@ bool Dos_IsEscapedByte(QStringView text, qsizetype i) {
     return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && (i == 0 || !text[i - 1].isHighSurrogate());
 }
 
-unsigned char Dos_EscapedByte(QChar c) { return static_cast<unsigned char>(c.unicode() - kEscapeBase); }
-
 QString Dos_ToText(std::string_view bytes) {
     if (dos::isValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
@@ -44,7 +42,7 @@ std::string Dos_FromText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!Dos_IsEscapedByte(text, i)) continue;
         bytes += QStringView(text).mid(run, i - run).toUtf8().toStdString();
-        bytes += static_cast<char>(Dos_EscapedByte(text[i]));
+        bytes += static_cast<char>(text[i].unicode() - kEscapeBase);
         run = i + 1;
     }
     bytes += QStringView(text).mid(run).toUtf8().toStdString();

@@ -13,9 +13,8 @@
 
 QString Dos_ToText(std::string_view bytes);      // bytes from the platform layer
 std::string Dos_FromText(const QString& text);  // and back, byte for byte
-// True when text[i] carries such a byte, and the byte it carries.
+// True when text[i] carries such a byte.
 bool Dos_IsEscapedByte(QStringView text, qsizetype i);
-unsigned char Dos_EscapedByte(QChar c);
 
 // Position (in text) of the last "\" that separates components, or -1: the trail byte
 // 0x5C of a CP932 character is none (as the platform layer reads DOS paths).

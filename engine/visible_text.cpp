@@ -1,6 +1,9 @@
 #include "engine/visible_text.h"
 
 #include "engine/dos_text.h"
+#include "platform/dos_platform.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -9,23 +12,42 @@ bool needsEscape(char16_t c) {
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+QString escapedControls(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (needsEscape(c.unicode()))
+            out += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 QString Text_Visible(const QString& text) {
-    const auto escaped = [&text](qsizetype i) { return needsEscape(text[i].unicode()) || Dos_IsEscapedByte(text, i); };
-    qsizetype first = 0;
-    while (first < text.size() && !escaped(first)) ++first;
-    if (first == text.size()) return text;
-    QString out = text.left(first);
-    out.reserve(text.size() + 16);
-    for (qsizetype i = first; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (Dos_IsEscapedByte(text, i))
-            out += QStringLiteral("<x%1>").arg(QString::number(Dos_EscapedByte(text[i]), 16).toUpper(), 2, QChar(u'0'));
-        else if (needsEscape(c))
-            out += QStringLiteral("<U+%1>").arg(c, 4, 16, QChar(u'0')).toUpper();
-        else
-            out += text[i];
+    bool hasBytes = false;
+    for (qsizetype i = 0; i < text.size() && !hasBytes; ++i) hasBytes = Dos_IsEscapedByte(text, i);
+    if (!hasBytes) return escapedControls(text);
+    // Bytes that are not UTF-8: a CP932 character as the Japanese it stands for (as our
+    // own extraction reads such names), any other byte as <xHH>.
+    const std::string bytes = Dos_FromText(text);
+    QString out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = dos::charLength(bytes, i);
+        const std::string_view c = std::string_view(bytes).substr(i, n);
+        if (dos::isValidUtf8(c)) {
+            out += escapedControls(QString::fromUtf8(c.data(), static_cast<qsizetype>(n)));
+        } else if (const std::string decoded = dos::cp932ToUtf8(c); n == 2 && decoded != "\xEF\xBF\xBD") {
+            out += QString::fromStdString(decoded);
+        } else {
+            for (const char b : c)
+                out += QStringLiteral("<x%1>").arg(QString::number(static_cast<unsigned char>(b), 16).toUpper(), 2, QChar(u'0'));
+        }
+        i += n;
     }
     return out;
 }
