@@ -176,6 +176,12 @@ TEST_F(ShiftJisDosPathTest, ATrailByte5CIsNoSeparator) {
     EXPECT_TRUE(listed->front().isDir);
 }
 
+TEST_F(ShiftJisDosPathTest, ATrailByteIsNoLetterWhenCaseIsIgnored) {
+    root.mkdirs("tree/\x83\x61" "a");  // ヂ, then the letter a
+    EXPECT_EQ(dos::toHost("D:\\\x83\x61" "A").value_or("<none>"), tree / "\x83\x61" "a");
+    EXPECT_FALSE(dos::isDirectory("D:\\\x83\x41" "a"));  // ア + a is another name
+}
+
 TEST_F(ShiftJisDosPathTest, AHostNameThatWouldTakeTheSeparatorAsItsTrailByteHasNoDosForm) {
     // "caf\xe9\sub" reads as one name "caf" + (E9 5C) + "sub": no DOS text names sub.
     EXPECT_EQ(dos::toDos(tree / "caf\xe9").value_or("<none>"), "D:\\caf\xe9");
