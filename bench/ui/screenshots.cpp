@@ -15,8 +15,8 @@
 
 #include "ui/dialogs/dialog_set.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
 #include "ui/main/qt_japanese.h"
+#include "ui/windows/prompter.h"
 #include "ui/windows/twips.h"
 
 namespace {

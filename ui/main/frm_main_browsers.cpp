@@ -9,10 +9,10 @@
 
 #include "engine/path_helpers.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/prompter.h"
 
 namespace {
 constexpr int kJobListLimit = 1000;  // entries the add buttons fill the job list to
@@ -21,10 +21,10 @@ constexpr int kJobListLimit = 1000;  // entries the add buttons fill the job lis
 void FrmMain::Button_Check() {
     const bool any = ltbDirListIn()->count() > 0;
     btnOk()->setEnabled(any);
-    button("btnOneDel")->setEnabled(any);
-    button("btnAllDel")->setEnabled(any);
-    menu("mnuSave")->setEnabled(any);
-    menu("mnuSaveAs")->setEnabled(any);
+    ui_->btnOneDel->setEnabled(any);
+    ui_->btnAllDel->setEnabled(any);
+    ui_->mnuSave->setEnabled(any);
+    ui_->mnuSaveAs->setEnabled(any);
 }
 
 void FrmMain::List_Add(const QString& item) {
@@ -190,7 +190,7 @@ void FrmMain::showOutputPath() {
 }
 
 void FrmMain::OutLabel_Reset() {
-    static_cast<win::AutoLabel*>(lblDirOut())->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ"));
+    ui_->lblDirOut->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ"));
     lblDirOut()->repaint();
 }
 

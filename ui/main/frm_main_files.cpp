@@ -5,12 +5,12 @@
 
 #include "engine/list_file.h"
 #include "engine/path_helpers.h"
+#include "engine/text_file.h"
 #include "settings/settings.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
-#include "engine/text_file.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/prompter.h"
 
 namespace {
 
@@ -50,8 +50,6 @@ void FrmMain::List_Save() {
 }
 
 void FrmMain::mnuOpen_Click() {
-    if (running_)
-        return;
     const QString chosen = prompter().openFileName(this, listDialog(List_File));
     if (!chosen.isEmpty()) {
         List_File = chosen;
@@ -61,7 +59,7 @@ void FrmMain::mnuOpen_Click() {
 }
 
 void FrmMain::mnuSave_Click() {
-    if (running_ || ltbDirListIn()->count() == 0)
+    if (ltbDirListIn()->count() == 0)
         return;
     if (List_File.isEmpty()) {
         const QString chosen = prompter().saveFileName(this, listDialog(QString()));
@@ -74,7 +72,7 @@ void FrmMain::mnuSave_Click() {
 }
 
 void FrmMain::mnuSaveAs_Click() {
-    if (running_ || ltbDirListIn()->count() == 0)
+    if (ltbDirListIn()->count() == 0)
         return;
     const QString chosen = prompter().saveFileName(this, listDialog(List_File));
     if (!chosen.isEmpty()) {
@@ -85,8 +83,6 @@ void FrmMain::mnuSaveAs_Click() {
 }
 
 void FrmMain::mnuLogCopy_Click() {
-    if (running_)
-        return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     if (lstExec()->count() == 0)
@@ -99,8 +95,6 @@ void FrmMain::mnuLogCopy_Click() {
 }
 
 void FrmMain::mnuLogSave_Click() {
-    if (running_)
-        return;
     const QString chosen = prompter().saveFileName(this, logDialog());
     if (!chosen.isEmpty())
         Log_Save(chosen);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
@@ -110,9 +111,27 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
 
 }  // namespace
 
+void BuiltWindow::throwWrongControl(const char* name, const QWidget* found, const char* expected) const {
+    const QString control = QString::fromUtf8(name);
+    const QString what = found ? QStringLiteral("%1: control %2 is a %3, not a %4")
+                                     .arg(window, control, QString::fromUtf8(found->metaObject()->className()),
+                                          QString::fromUtf8(expected))
+                               : QStringLiteral("%1: no control %2").arg(window, control);
+    throw std::logic_error(what.toStdString());
+}
+
+QAction* BuiltWindow::requireAction(const char* name) const {
+    QAction* found = actions.value(QString::fromUtf8(name));
+    if (!found)
+        throw std::logic_error(
+            QStringLiteral("%1: no menu item %2").arg(window, QString::fromUtf8(name)).toStdString());
+    return found;
+}
+
 BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QWidget* menuBar) {
     installFontSubstitutes();
     BuiltWindow built;
+    built.window = QString::fromUtf8(def.name);
     QWidget* window = client->window();
     window->setWindowTitle(QString::fromUtf8(def.caption));
     window->setWindowIcon(programIcon());
