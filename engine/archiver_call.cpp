@@ -1,6 +1,7 @@
 #include "engine/archiver_call.h"
 
 #include "engine/unlha_binding.h"
+#include "engine/visible_text.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -124,7 +125,7 @@ int Archiver_Call(BatchWindow& window, const std::string& command, int dirIndex,
         const bool done = state.done;
         const bool fresh = state.fresh;
         if (fresh) {
-            progress.fileName = QString::fromUtf8(state.fileName);
+            progress.fileName = Text_Visible(QString::fromUtf8(state.fileName));
             progress.bytesDone = state.bytesDone;
             progress.bytesTotal = state.bytesTotal;
             state.fresh = false;

@@ -21,6 +21,12 @@ bool namesDriveAndRoot(const QString& path)
     return path.size() >= 3 && path[1] == u':' && path[2] == u'\\';
 }
 
+bool isFileOrMissing(const QString& path)
+{
+    const dos::FileKind kind = dos::fileKind(path.toStdString());
+    return kind == dos::FileKind::Regular || kind == dos::FileKind::Missing;
+}
+
 // The process working directory as the host names it; empty when it cannot be told.
 std::filesystem::path workingDirectory()
 {
@@ -30,9 +36,12 @@ std::filesystem::path workingDirectory()
 
 }  // namespace
 
-qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& output,
+qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& output,
                    int dirIndex, int dirCount)
 {
+    // "." and ".." are applied first: "D:\SRC\SUB\..\.." is checked and archived as D:\SRC,
+    // never as a directory named "..".
+    const QString source = Path_Normalise(entry);
     LogList& log = window.log();
     qint16 code = kCodeNotCalled;
     const QString display = Path_Shorten(source);
@@ -60,6 +69,11 @@ qint16 Dir_Archive(BatchWindow& window, const QString& source, const QString& ou
             window.inform(QStringLiteral("現在UNLHA.DLLは使用中です"));
             code = kCodeBusy;
         }
+        // The archiver refuses a FIFO, device or directory where the archive goes, at
+        // once; the user is told why. Looked at only after a failure, because finding an
+        // archive that does not exist yet means reading the whole output directory.
+        if (code != 0 && code != kCodeBusy && !isFileOrMissing(archivePath))
+            window.inform(QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。"));
         // Going back is only needed when something (the library works in this process)
         // left another drive or directory current; the check costs two getcwd calls
         // where going back cost a lookup of every component of the path.

@@ -21,12 +21,8 @@ bool sameIgnoringAsciiCase(QStringView a, QStringView b)
     return true;
 }
 
-// With withBelow, also when inner lies below outer ("C:\DATA" holds "C:\DATA\OUT" but
-// not "C:\DATAOUT"; a root "C:\" holds everything on C:).
-bool contains(const QString& outer, const QString& inner, bool withBelow)
+bool containsAsText(const QString& outer, const QString& inner, bool withBelow)
 {
-    if (inner.isEmpty())
-        return false;
     if (sameIgnoringAsciiCase(inner, outer))
         return true;
     if (!withBelow || inner.size() <= outer.size())
@@ -35,6 +31,18 @@ bool contains(const QString& outer, const QString& inner, bool withBelow)
     if (!sameIgnoringAsciiCase(QStringView(inner).left(n), outer))
         return false;
     return outer.endsWith(u'\\') || inner[n] == u'\\';
+}
+
+// With withBelow, also when inner lies below outer ("C:\DATA" holds "C:\DATA\OUT" but
+// not "C:\DATAOUT"; a root "C:\" holds everything on C:). The texts are compared first;
+// then the directories on disk, which catch another drive letter, a drive mapped inside
+// the source, or a link leading into it.
+bool contains(const QString& outer, const QString& inner, bool withBelow)
+{
+    if (inner.isEmpty())
+        return false;
+    return containsAsText(outer, inner, withBelow) ||
+           dos::holdsOnDisk(outer.toStdString(), inner.toStdString(), withBelow);
 }
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }

@@ -1,7 +1,10 @@
 #include "engine/job_log.h"
 
-void Log_Add(LogList& log, const QString& text)
+#include "engine/visible_text.h"
+
+void Log_Add(LogList& log, const QString& line)
 {
+    const QString text = Text_Visible(line);
     const int selected = log.selectedIndex();
     if (selected > kLogSelectLimit) {
         log.removeFirst();

@@ -23,4 +23,5 @@ public:
 inline constexpr int kLogSelectLimit = 30000;  // selection index past which the oldest line goes
 
 // Appends one line and selects it, dropping the oldest line when the log is full.
+// Control characters (of a name in the line) are shown escaped, so a line stays one line.
 void Log_Add(LogList& log, const QString& text);

@@ -4,7 +4,11 @@
 
 #include "platform/dos_platform.h"
 
+#include <algorithm>
+
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace {
 
@@ -70,3 +74,50 @@ QString SysDir_Get() { return QString::fromStdString(dos::systemDirectory()); }
 bool File_Exists(const QString& path) { return dos::isReadableFile(path.toStdString()); }
 
 bool Dir_Exists(const QString& path) { return dos::setCurrentDir(path.toStdString()); }
+
+QString Path_Normalise(const QString& path) {
+    const QStringList parts = path.split(u'\\');
+    const bool dotted = std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part == u"." || part == u"..";
+    });
+    if (!dotted) return path;
+    const auto full = dos::fullPath(path.toStdString());
+    return full ? QString::fromStdString(*full) : path;
+}
+
+QStringList Names_Upper(const QString& dir, const QStringList& names) {
+    const auto entries = dos::listDir(dir.toStdString());
+    // Each spelling on disk, and how many entries each upper-case form matches.
+    QSet<QString> spelt;
+    QHash<QString, int> matching;
+    if (entries) {
+        for (const dos::DirEntry& e : *entries) {
+            const QString name = QString::fromStdString(e.name);
+            spelt.insert(name);
+            ++matching[Name_Upper(name)];
+        }
+    }
+    QStringList result;
+    result.reserve(names.size());
+    for (const QString& name : names) {
+        const QString upper = Name_Upper(name);
+        const bool same = upper == name || (entries && spelt.contains(name) && !spelt.contains(upper) &&
+                                             matching.value(upper) == 1);
+        result.append(same ? upper : name);
+    }
+    return result;
+}
+
+QString Path_Upper(const QString& path) {
+    if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return path;
+    QString dir = path.left(3);  // as given: the directory each component is looked up in
+    QString upper = Name_Upper(dir);
+    const QStringList parts = path.mid(3).split(u'\\');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i) upper += u'\\';
+        if (!parts[i].isEmpty()) upper += Names_Upper(dir, {parts[i]}).constFirst();
+        if (i) dir += u'\\';
+        dir += parts[i];
+    }
+    return upper;
+}

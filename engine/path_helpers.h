@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 QString Path_LastName(const QString& path);  // text after the last "\"; "" for C:\ or no "\"
 QString Path_Parent(const QString& path);    // C:\DATA\SUB -> C:\DATA; C:\DATA -> C:\ (the root)
@@ -16,3 +17,18 @@ QString Name_Upper(const QString& text);     // a-z upper-cased; full-width, Gre
 QString SysDir_Get();                        // the system directory (holds UNLHA.DLL)
 bool File_Exists(const QString& path);       // opens for reading; false for a directory
 bool Dir_Exists(const QString& path);        // makes it the current dir of its drive
+
+// The path with its "." and ".." components applied (".." never above the drive's
+// root) and made full against its drive's current directory, so that it names the
+// directory it leads to: C:\DATA\SUB\..\.. -> C:\, C:\..\..\X -> C:\X. A path without
+// such components, or one on an unmapped drive, comes back as written.
+QString Path_Normalise(const QString& path);
+
+// Name_Upper for paths that must go on naming what they name. Name_Upper of a name
+// where its upper-case form still names the same entry of the directory on disk (no
+// other entry is spelt exactly so, and no other entry matches it ignoring case);
+// otherwise the name as given, so "Data" beside "DATA" or "data" stays "Data".
+// Names_Upper takes the names of one directory (one listing of it); Path_Upper a full
+// path ("C:\..."), component by component. A path that is not full comes back as given.
+QStringList Names_Upper(const QString& dir, const QStringList& names);
+QString Path_Upper(const QString& path);

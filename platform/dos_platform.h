@@ -99,6 +99,19 @@ std::optional<std::vector<DirEntry>> listDir(std::string_view dosDir);
 bool isDirectory(std::string_view dosPath);
 bool isReadableFile(std::string_view dosPath);
 
+// What a path names on disk, links followed: nothing (or an unresolvable path), a
+// regular file, a directory, or anything else (a FIFO, socket or device: opening one
+// can block or has effects, so the tool never reads or writes one as a file).
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind fileKind(std::string_view dosPath);
+
+// True when the directory inner, as the disk has it, is the directory outer or (with
+// withBelow) lies anywhere below it: device and inode of inner and of each of its real
+// ancestors (links resolved) against those of outer, so that any drive letter or
+// spelling for either counts. A part of inner that does not exist yet is skipped.
+// False when outer is not an existing directory or inner does not resolve.
+bool holdsOnDisk(std::string_view outerDos, std::string_view innerDos, bool withBelow);
+
 // Creates one directory level; false when it exists already, the parent is missing, or
 // the name is invalid.
 bool makeDir(std::string_view dosPath);
@@ -123,7 +136,10 @@ void setSystemDirectory(const std::filesystem::path& host);
 // ---- Per-application settings store ----------------------------------------------------
 // <platformDir>/<application>.INI with Windows private-profile semantics: "[Section]" and
 // "Key=Value" lines, names compared ignoring case, the first of repeated sections or keys
-// wins, the value trimmed of outer spaces. UTF-8, read as CP932 when not valid UTF-8.
+// wins, the value trimmed of outer spaces and tabs and then of one matching outer pair of
+// double or single quotes. A value with outer white space or a quote at either end is
+// written inside double quotes, so it reads back unchanged. UTF-8, read as CP932 when not
+// valid UTF-8.
 
 std::string profileRead(std::string_view application, std::string_view section,
                         std::string_view key, std::string_view defaultValue);

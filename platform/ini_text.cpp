@@ -1,7 +1,10 @@
 // Windows private-profile text: "[Section]" lines open a section, "Key=Value" lines
 // hold values; names compare ignoring ASCII case, the first of repeated sections or
-// keys is the one that counts, values lose their outer spaces. Lines of any other
-// shape (no "=", stray text) are kept but carry nothing.
+// keys is the one that counts, values lose their outer spaces and then one matching
+// outer pair of double or single quotes. A value that would lose something that way
+// (outer spaces or tabs, or a quote at either end) is written inside double quotes, so
+// what is written is what is read back. Lines of any other shape (no "=", stray text)
+// are kept but carry nothing.
 #include "platform/platform_internal.h"
 
 namespace dos::detail {
@@ -34,12 +37,27 @@ struct KeyValue {
     std::string_view value;
 };
 
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view unquoted(std::string_view value) {
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string quotedIfNeeded(std::string_view value) {
+    const bool plain = value.empty() || (trimSpaces(value).size() == value.size() &&
+                                         !isQuote(value.front()) && !isQuote(value.back()));
+    if (plain) return std::string(value);
+    return '"' + std::string(value) + '"';
+}
+
 std::optional<KeyValue> keyValue(std::string_view line) {
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
     const auto key = trimSpaces(line.substr(0, eq));
     if (key.empty()) return std::nullopt;
-    return KeyValue{key, trimSpaces(line.substr(eq + 1))};
+    return KeyValue{key, unquoted(trimSpaces(line.substr(eq + 1)))};
 }
 
 // Lines [first, last) of the first section with that name, or nullopt when none.
@@ -93,7 +111,7 @@ std::string iniSet(std::string_view text, std::string_view section, std::string_
         (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
     std::vector<std::string> lines;
     for (const auto line : splitLines(text)) lines.emplace_back(line);
-    const std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string entry = std::string(key) + "=" + quotedIfNeeded(value);
 
     std::vector<std::string_view> views(lines.begin(), lines.end());
     if (const auto range = findSection(views, section)) {
@@ -102,7 +120,7 @@ std::string iniSet(std::string_view text, std::string_view section, std::string_
         for (std::size_t i = range->first; i < range->last && !replaced; ++i) {
             const auto kv = keyValue(views[i]);
             if (kv && equalsIgnoringAsciiCase(kv->key, key)) {
-                lines[i] = std::string(kv->key) + "=" + std::string(value);
+                lines[i] = std::string(kv->key) + "=" + quotedIfNeeded(value);
                 replaced = true;
             } else if (!trimSpaces(views[i]).empty()) {
                 insertAt = i + 1;

@@ -2,7 +2,8 @@
 # The archiver library against the format engine alone, on the benchmark corpus:
 #   1. `unlha a -xr` of the corpus vs `archive_bench write` of the same tree (goal: at
 #      most 1.05 times the engine's time);
-#   2. `unlha u -xr` of that archive after one file changed vs the full run (goal: under
+#   2. `unlha l` and `unlha t` of that archive (reading its headers, decoding it);
+#   3. `unlha u -xr` of that archive after one file changed vs the full run (goal: under
 #      a tenth: unchanged entries are copied compressed).
 #
 #   bench/library/bench_library.sh BUILD_DIR [CORPUS_DIR] [RUNS]
@@ -74,6 +75,18 @@ printf 'engine alone (archive_bench write): %.2f s\n' "$engine"
 printf 'unlha a -xr:                        %.2f s  (%.3f x the engine)\n' "$library" "$(calc "$library / $engine")"
 (cd "$CORPUS" && "$BUILD/bin/unlha" a -xr "$WORK/full.lzh" '*.*' >/dev/null)
 echo "archive: $(stat -c %s "$WORK/full.lzh") bytes"
+
+# Reading: the whole archive listed, then tested; best of RUNS each.
+for command in l t; do
+    b=""
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        t=$(timed "$BUILD/bin/unlha" "$command" "$WORK/full.lzh")
+        if [ -z "$b" ] || smaller "$t" "$b"; then b=$t; fi
+        i=$((i + 1))
+    done
+    printf 'unlha %s of the archive:             %.3f s\n' "$command" "$b"
+done
 
 # One file changed: a file of median size, then the largest file (the worst case, which
 # must be recompressed on one core), each given new content and a time newer than the

@@ -1,24 +1,15 @@
 #include "engine/batch/batch_arguments.h"
 
+#include "engine/list_file.h"
+#include "engine/start_paths.h"
+#include "engine/visible_text.h"
 #include "platform/dos_platform.h"
-#include "settings/settings.h"
 
 namespace {
 
-// DOS form of one command-line piece; nullopt when a host path has no DOS form.
-std::optional<QString> dosPiece(const QString& piece)
-{
-    if (!piece.contains(u'/'))
-        return piece;
-    const auto dos = dos::toDos(piece.toStdString());
-    if (!dos)
-        return std::nullopt;
-    return QString::fromStdString(*dos);
-}
-
 std::optional<QString> absoluteDir(const QString& piece)
 {
-    const auto dos = dosPiece(piece);
+    const auto dos = Piece_Dos(piece);
     if (!dos)
         return std::nullopt;
     const auto full = dos::fullPath(dos->toStdString());
@@ -33,28 +24,24 @@ bool isListFile(const QString& piece)
 {
     if (piece.right(4).toUpper() != QStringLiteral(".VLM"))
         return false;
-    const auto dos = dosPiece(piece);
+    const auto dos = Piece_Dos(piece);
     return !dos || !dos::isDirectory(dos->toStdString());
 }
 
-// Lines of a list file; a line end after the last line does not start another line.
-QStringList listLines(const std::string& bytes)
+QString listFileError(ListFileProblem problem, const QString& piece)
 {
-    QString text = QString::fromStdString(dos::decodeText(bytes));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString defaultOutput()
-{
-    const QString preferred = Dir_Out_Yuko ? OUT_DIR : OldDir_Out;
-    const auto full = dos::fullPath(preferred.toStdString());
-    if (!preferred.isEmpty() && full && dos::isDirectory(*full))
-        return QString::fromStdString(*full);
-    return QString::fromStdString(dos::currentDir());
+    switch (problem) {
+    case ListFileProblem::NotRegular:
+        return QStringLiteral("the list file is not a regular file: ") + piece;
+    case ListFileProblem::TooLarge:
+        return QStringLiteral("the list file is larger than 4 MiB: ") + piece;
+    case ListFileProblem::Empty:
+        return QStringLiteral("the list file names no directory: ") + piece;
+    case ListFileProblem::None:
+    case ListFileProblem::Unreadable:
+        break;
+    }
+    return QStringLiteral("cannot read the list file ") + piece;
 }
 
 }  // namespace
@@ -90,7 +77,7 @@ std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QStr
                 out = a.mid(6);
             }
         } else if (options && a.startsWith(u'-') && a.size() > 1) {
-            error = QStringLiteral("unknown option ") + a;
+            error = QStringLiteral("unknown option ") + Text_Visible(a);
             return std::nullopt;
         } else {
             pieces << a;
@@ -106,24 +93,22 @@ std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QStr
             error = QStringLiteral("--out cannot be used with a list file");
             return std::nullopt;
         }
-        const auto file = dosPiece(pieces[0]);
-        const auto bytes = file ? dos::readFile(file->toStdString()) : std::nullopt;
-        if (!bytes) {
-            error = QStringLiteral("cannot read the list file ") + pieces[0];
+        const auto file = Piece_Dos(pieces[0]);
+        ListFileProblem problem = ListFileProblem::Unreadable;
+        const auto list = file ? ListFile_Read(*file, &problem) : std::nullopt;
+        if (list && list->entries.isEmpty())
+            problem = ListFileProblem::Empty;
+        if (!list || list->entries.isEmpty()) {
+            error = listFileError(problem, Text_Visible(pieces[0]));
             return std::nullopt;
         }
-        QStringList lines = listLines(*bytes);
-        if (lines.size() < 2) {
-            error = QStringLiteral("the list file names no directory: ") + pieces[0];
-            return std::nullopt;
-        }
-        out = lines.takeFirst();
-        result.entries = lines;
+        out = list->outputDir;
+        result.entries = list->entries;
     } else {
         for (const QString& p : pieces) {
             const auto dir = absoluteDir(p);
             if (!dir) {
-                error = QStringLiteral("not a usable path: ") + p;
+                error = QStringLiteral("not a usable path: ") + Text_Visible(p);
                 return std::nullopt;
             }
             result.entries << *dir;
@@ -133,12 +118,12 @@ std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QStr
     if (out) {
         const auto dir = absoluteDir(*out);
         if (!dir || !dos::isDirectory(dir->toStdString())) {
-            error = QStringLiteral("output directory not found: ") + *out;
+            error = QStringLiteral("output directory not found: ") + Text_Visible(*out);
             return std::nullopt;
         }
         result.output = *dir;
     } else {
-        result.output = defaultOutput();
+        result.output = OutDir_Start();
     }
     return result;
 }

@@ -6,8 +6,8 @@
 //
 // A piece holding "/" is a host path and is turned into its DOS form; any other is a DOS
 // path. Directories named on the command line are made absolute against the current
-// directory (so "velmora-batch DATA" works); list-file entries are used as written, as
-// the main window uses them. Without --out the output directory is the one the main
+// directory (so "velmora-batch DATA" works); list-file entries are read as the main
+// window reads them (list_file.h). Without --out the output directory is the one the main
 // window starts with: OUT_DIR when Dir_Out_Yuko is set, else OldDir_Out, and the current
 // directory when that one does not exist.
 #pragma once

@@ -1,6 +1,7 @@
 #include "engine/batch/console_window.h"
 
 #include "engine/path_helpers.h"
+#include "engine/visible_text.h"
 
 #include <atomic>
 #include <csignal>
@@ -77,5 +78,5 @@ void ConsoleWindow::inform(const QString& text)
 void ConsoleWindow::progress(const BatchProgress& p)
 {
     const int percent = p.bytesTotal == 0 ? 0 : int(p.bytesDone * 100 / p.bytesTotal);
-    progress_.show(p.dirIndex, p.dirCount, Path_LastName(jobs_.entry(p.dirIndex)), percent);
+    progress_.show(p.dirIndex, p.dirCount, Text_Visible(Path_LastName(jobs_.entry(p.dirIndex))), percent);
 }

@@ -1,11 +1,13 @@
 // One job at a time with the real archiver library on real directories; the archives
 // are read back by the independent LZH readers.
 #include "engine/dir_archive.h"
+#include "engine/path_helpers.h"
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 #include "support/sandbox.h"
 #include "support/test_window.h"
+#include "tests/platform/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +185,55 @@ TEST_F(DirArchive, SourceIsCurrentAgainAfterTheArchiverMovedAway)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fs::current_path(), sandbox::host(t + QStringLiteral("\\DATA")));
     EXPECT_EQ(QString::fromStdString(dos::currentDir()), t + QStringLiteral("\\DATA"));
+}
+
+// "." and ".." are applied before the checks and before the archive name is taken.
+TEST_F(DirArchive, EntryWithDotsIsArchivedAsTheDirectoryItLeadsTo)
+{
+    ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA\\SUB\\..\\.\\"), t + QStringLiteral("\\OUT")), 0);
+    EXPECT_EQ(window.logList.all(),
+              (QStringList{QStringLiteral("[ ") + t + QStringLiteral("\\DATA ]"), kHeading, kDone}));
+    EXPECT_EQ(names(t + QStringLiteral("\\OUT\\DATA.LZH")), (QStringList{"SUB/b.txt", "a.txt"}));
+
+    window.logList.clear();
+    EXPECT_EQ(Dir_Archive(window, t + QStringLiteral("\\OUT\\.."), t + QStringLiteral("\\OUT")), 1);
+    EXPECT_EQ(window.messages,
+              QStringList{QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。")});
+    EXPECT_FALSE(fs::exists(sandbox::host(t + QStringLiteral("\\OUT")) / "...LZH"));
+}
+
+// A line feed in a directory's name is shown escaped in the log (one line stays one
+// line); the archive and the names in it keep the name as it is.
+TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly)
+{
+    const QString name = QStringLiteral("two\nlines");
+    sandbox::makeTree(sandbox::host(t), {name + QStringLiteral("/tab\there.txt")});
+    UCase = false;
+    ASSERT_EQ(Dir_Archive(window, t + u'\\' + name, t + QStringLiteral("\\OUT")), 0);
+    EXPECT_EQ(window.logList.all(),
+              (QStringList{QStringLiteral("[ ") + t + QStringLiteral("\\two<U+000A>lines ]"), kHeading, kDone}));
+    const fs::path archive = sandbox::host(t + QStringLiteral("\\OUT")) / "two\nlines.LZH";
+    ASSERT_TRUE(fs::is_regular_file(archive));
+    EXPECT_EQ(sandbox::namesBy7zz(archive), QStringList{"tab\there.txt"});
+}
+
+// Where the archive would go there is a FIFO or a directory: the archiver refuses it at
+// once, the user is told why, and it is left as it is.
+TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused)
+{
+    const fs::path out = sandbox::host(t + QStringLiteral("\\OUT"));
+    const scratch::Fifo fifo(out / "DATA.LZH");
+    ASSERT_TRUE(fifo.made());
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("OTHER/SUB/x.txt")});
+    fs::create_directory(out / "SUB.LZH");
+    for (const QString& source : {t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OTHER\\SUB")}) {
+        window.logList.clear();
+        window.messages.clear();
+        EXPECT_EQ(Dir_Archive(window, source, t + QStringLiteral("\\OUT")), 1);
+        EXPECT_EQ(window.logList.all(), (QStringList{QStringLiteral("[ ") + Path_Shorten(source) + QStringLiteral(" ]"),
+                                                     kHeading, kFailed}));
+        EXPECT_EQ(window.messages, QStringList{QStringLiteral("圧縮ﾌｧｲﾙが通常のﾌｧｲﾙではありません。")});
+    }
+    EXPECT_TRUE(fs::is_fifo(out / "DATA.LZH"));
+    EXPECT_TRUE(fs::is_empty(out / "SUB.LZH"));
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -101,3 +103,66 @@ TEST(DirValidateSideEffects, GoneSourceAfterAGoneCurrentDirectoryLeavesTheDriveR
     EXPECT_EQ(dos::currentDir(), std::string("D:\\"));
     EXPECT_EQ(std::filesystem::current_path(), sandbox::host(QStringLiteral("D:\\")));
 }
+
+namespace {
+
+// The same checks on the directories themselves, whatever names them: H: maps the
+// output directory {T}\DATA\OUT inside the source, I: the source {T}\DATA itself, LINK
+// leads into the source and ELSE to its sibling.
+class DirValidateOnDisk : public ::testing::TestWithParam<ValidateCase> {
+protected:
+    void SetUp() override
+    {
+        t = sandbox::testDir();
+        const std::filesystem::path h = sandbox::host(t);
+        sandbox::makeTree(h, {QStringLiteral("DATA/OUT/DEEP/"), QStringLiteral("DATAOUT/")});
+        std::filesystem::create_directory_symlink(h / "DATA" / "OUT", h / "LINK");
+        std::filesystem::create_directory_symlink(h / "DATAOUT", h / "ELSE");
+        drivesIni = sandbox::root() / "config" / "velmora" / "DRIVES.INI";
+        std::ifstream in(drivesIni, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+        std::ofstream(drivesIni, std::ios::binary)
+            << original << "H=" << (h / "DATA" / "OUT").string() << "\r\nI=" << (h / "DATA").string() << "\r\n";
+        dos::reloadDrives();
+    }
+    void TearDown() override
+    {
+        std::ofstream(drivesIni, std::ios::binary) << original;
+        dos::reloadDrives();
+    }
+
+    QString t;
+    std::filesystem::path drivesIni;
+    std::string original;
+};
+
+}  // namespace
+
+TEST_P(DirValidateOnDisk, RefusesTheRealDirectoriesWhateverNamesThem)
+{
+    const ValidateCase c = GetParam();
+    SubDir = c.subDir;
+    TestWindow window;
+    const bool accepted = Dir_Validate(window, expand(c.source, t), expand(c.output, t),
+                                       expand(c.temporary, t));
+    EXPECT_EQ(accepted, c.message == nullptr);
+    const QStringList expected = c.message ? QStringList{*c.message} : QStringList{};
+    EXPECT_EQ(window.messages, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirValidateOnDisk,
+    ::testing::Values(
+        ValidateCase{"OutputOnADriveMappedInsideTheSource", 1, "{T}\\DATA", "H:\\", "", &kOutputRefused},
+        ValidateCase{"OutputBelowADriveMappedInsideTheSource", 1, "{T}\\DATA", "H:\\DEEP", "", &kOutputRefused},
+        ValidateCase{"SourceByAnotherLetter", 1, "I:\\", "{T}\\DATA\\OUT", "", &kOutputRefused},
+        ValidateCase{"OneDirectoryByTwoLettersWithoutSubDir", 0, "I:\\", "{T}\\DATA", "", &kOutputRefused},
+        ValidateCase{"DriveInsideTheSourceWithoutSubDir", 0, "{T}\\DATA", "H:\\", "", nullptr},
+        ValidateCase{"OutputSpelledAroundTheSource", 1, "{T}\\DATA", "{T}\\DATAOUT\\..\\DATA\\OUT", "",
+                     &kOutputRefused},
+        ValidateCase{"OutputThroughALinkIntoTheSource", 1, "{T}\\DATA", "{T}\\LINK\\DEEP", "", &kOutputRefused},
+        ValidateCase{"TemporaryThroughALinkIntoTheSource", 1, "{T}\\DATA", "E:\\", "{T}\\LINK", &kTempRefused},
+        ValidateCase{"TemporaryNotMadeYetInsideTheSource", 1, "{T}\\DATA", "E:\\", "H:\\NEW\\TMP", &kTempRefused},
+        ValidateCase{"OutputThroughALinkToASibling", 1, "{T}\\DATA", "{T}\\ELSE", "", nullptr},
+        ValidateCase{"SiblingOfTheSourceByAnotherLetter", 1, "I:\\", "{T}\\DATAOUT", "", nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });

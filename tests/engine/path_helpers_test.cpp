@@ -105,6 +105,50 @@ TEST_F(PathOnDiskTest, DirExistsMakesItTheCurrentDirectoryOfItsDrive) {
     EXPECT_EQ(fs::current_path(), tree / "Data" / "Sub");
 }
 
+TEST_F(PathOnDiskTest, NormaliseAppliesDotsNeverAboveTheRoot) {
+    ASSERT_TRUE(Dir_Exists("D:\\Data"));
+    const Case cases[] = {
+        {"D:\\Data\\Sub\\..\\..", "D:\\"},
+        {"D:\\..\\..\\..\\Data", "D:\\Data"},
+        {"C:\\..\\..\\..", "C:\\"},
+        {"D:\\Data\\.\\Sub\\.", "D:\\Data\\Sub"},
+        {"d:\\data\\sub\\..", "D:\\data"},
+        {"Sub\\..\\..", "D:\\"},             // relative: against D:'s current directory
+        {"D:\\Data", "D:\\Data"},            // nothing to apply: as written
+        {"d:\\data\\\\sub\\", "d:\\data\\\\sub\\"},
+        {"D:\\three...dots\\.x", "D:\\three...dots\\.x"},
+        {"Q:\\Unmapped\\..", "Q:\\Unmapped\\.."},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Path_Normalise(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// Upper case only where it still names the entry picked: beside "DATA", "Data" would
+// name the other directory; beside "twin", "TWIN" would name neither for sure.
+TEST_F(PathOnDiskTest, UpperCaseOnlyWhereItNamesTheSameEntry) {
+    for (const char* d : {"tree/Pick/Data", "tree/Pick/DATA", "tree/Pick/Solo", "tree/Pick/Twin", "tree/Pick/twin",
+                          "tree/Pick/Wide ａｂ", "tree/Pick/Plain", "tree/Case/sub", "tree/CASE", "tree/Only/inner"})
+        root.mkdirs(d);
+    root.file("tree/Pick/PLAIN", "a file of that name");
+    const auto names = [](const char* list) { return QString::fromUtf8(list).split(u'|'); };
+    EXPECT_EQ(Names_Upper("D:\\Pick", names("Data|DATA|Solo|Twin|twin|Wide ａｂ|Plain|Ghost")),
+              names("Data|DATA|SOLO|Twin|twin|WIDE ａｂ|Plain|Ghost"));
+    const Case paths[] = {
+        {"D:\\Pick\\Data", "D:\\PICK\\Data"},
+        {"D:\\Pick\\Solo", "D:\\PICK\\SOLO"},
+        {"D:\\Case\\sub", "D:\\Case\\SUB"},
+        {"d:\\Only\\inner", "D:\\ONLY\\INNER"},
+        {"D:\\Only\\", "D:\\ONLY\\"},
+        {"D:\\", "D:\\"},
+        {"relative\\path", "relative\\path"},
+    };
+    for (const auto& c : paths) EXPECT_EQ(Path_Upper(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : paths) {
+        if (QString::fromUtf8(c.in).startsWith("relative")) continue;
+        EXPECT_EQ(dos::toHost(c.out), dos::toHost(c.in)) << c.in;
+    }
+}
+
 TEST_F(PathOnDiskTest, SystemDirectoryIsTheDosFormOfTheLibraryDirectory) {
     EXPECT_EQ(SysDir_Get().toStdString(), dos::toDos(VELMORA_SYSTEM_DIR).value());
     dos::setSystemDirectory(tree / "Data");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,15 +48,26 @@ protected:
         std::ofstream(ini()) << "[Velmora Win16]\r\nTMP_DIR=" << t.toStdString() << "\\TMP\r\n" << extra;
     }
 
-    // Runs velmora-batch in the test's directory; stdout and stderr are kept apart.
-    int run(const std::string& args)
+    // Runs velmora-batch in the test's directory (with the environment settings given
+    // first); stdout and stderr are kept apart. A run that blocks is ended after 60 s.
+    int run(const std::string& args, const std::string& env = {})
     {
-        const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && " +
+        const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && " + env + " timeout 60 " +
                                               sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
                                               " " + args + " >out.txt 2>err.txt");
         out = QString::fromUtf8(readAll(h / "out.txt"));
         err = QString::fromUtf8(readAll(h / "err.txt"));
         return r.status;
+    }
+
+    // Runs velmora-batch on a pty of `script` 40 columns wide, standard output into
+    // out.txt; the run's output is what the terminal was sent.
+    sandbox::Run runOnTerminal(const std::string& args) const
+    {
+        const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
+                                    " " + args + " >out.txt";
+        return sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " + sandbox::quoted(command) +
+                              " /dev/null </dev/null");
     }
 
     std::string dos(const char* name) const { return sandbox::quoted((t + u'\\' + QString::fromUtf8(name)).toStdString()); }
@@ -208,6 +221,54 @@ TEST_F(VelmoraBatch, BadUsageGivesThreeAndOneLine)
     EXPECT_FALSE(fs::exists(h / "OUT" / "A.LZH"));
 }
 
+TEST_F(VelmoraBatch, OutputOnADriveMappedInsideTheSourceIsRefused)
+{
+    sandbox::makeTree(h, {QStringLiteral("SRC/a.txt"), QStringLiteral("SRC/OUT/")});
+    const fs::path config = h / "config";
+    fs::create_directories(config / "velmora");
+    fs::copy_file(ini(), config / "velmora" / "KORBEL.INI");
+    std::ofstream(config / "velmora" / "DRIVES.INI")
+        << "[Drives]\r\nD=" << (sandbox::root() / "d").string() << "\r\nX=" << (h / "SRC" / "OUT").string() << "\r\n";
+    EXPECT_EQ(run("--out X:\\\\ " + dos("SRC"), "XDG_CONFIG_HOME=" + sandbox::quoted(config)), 1);
+    EXPECT_EQ(err, QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。\n"));
+    EXPECT_TRUE(fs::is_empty(h / "SRC" / "OUT"));
+}
+
+// "." and ".." are applied before the checks and the archive name: no "...LZH", and a
+// tree holding the output or the root file system is refused, not archived.
+TEST_F(VelmoraBatch, ListFileEntriesAreNormalisedBeforeTheyAreChecked)
+{
+    std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r\n"
+                                 << t.toStdString() << "\\B\\SUB\\..\r\n"
+                                 << t.toStdString() << "\\OUT\\..\r\n"
+                                 << "C:\\..\\..\\..\r\n";
+    EXPECT_EQ(run(host("JOB.VLM")), 1);
+    const QString refused = QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。\n");
+    EXPECT_EQ(err, refused + refused);
+    EXPECT_TRUE(out.startsWith(line("B") + kJobDone)) << out.toStdString();
+    std::vector<std::string> made;
+    for (const auto& e : fs::directory_iterator(h / "OUT"))
+        made.push_back(e.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"B.LZH"});
+    EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / "B.LZH"), QStringList{"SUB/b.txt"});
+}
+
+// The list file is read as the window reads it: lines may end in CR alone.
+TEST_F(VelmoraBatch, ListFileWithCarriageReturnsOnly)
+{
+    std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r" << t.toStdString() << "\\A\r";
+    EXPECT_EQ(run(host("JOB.VLM")), 0) << err.toStdString();
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
+}
+
+TEST_F(VelmoraBatch, ListFileThatIsNotARegularFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo((h / "JOB.VLM").c_str(), 0600), 0);
+    EXPECT_EQ(run(host("JOB.VLM")), 3);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("velmora-batch: the list file is not a regular file: ")))
+        << err.toStdString();
+}
+
 TEST_F(VelmoraBatch, HelpAndVersionGoToStandardOutput)
 {
     for (const char* option : {"--help", "-h"}) {
@@ -253,10 +314,7 @@ TEST_F(VelmoraBatch, ProgressLineOnATerminal)
 {
     const QString longName = QStringLiteral("データ").repeated(12);
     sandbox::makeTree(h, {longName + QStringLiteral("/x.txt")});
-    const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
-                                " --out OUT A " + sandbox::quoted(longName.toStdString()) + " >out.txt";
-    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " +
-                                          sandbox::quoted(command) + " /dev/null </dev/null");
+    const sandbox::Run r = runOnTerminal("--out OUT A " + sandbox::quoted(longName.toStdString()));
     ASSERT_EQ(r.status, 0) << r.out;
     const QString screen = QString::fromStdString(r.out);
     EXPECT_TRUE(screen.endsWith(QStringLiteral("\r\x1b[K"))) << r.out;
@@ -272,4 +330,20 @@ TEST_F(VelmoraBatch, ProgressLineOnATerminal)
     }
     EXPECT_TRUE(screen.contains(QStringLiteral("…"))) << "the long name is cut: " << r.out;
     EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / (longName + QStringLiteral(".LZH")).toStdString()), QStringList{"x.txt"});
+}
+
+// A name's control characters reach neither the log nor the terminal raw: an escape
+// sequence in a directory's name is shown as <U+001B>, in the log and the progress line.
+TEST_F(VelmoraBatch, ControlCharactersOfNamesAreShownEscaped)
+{
+    const QString name = QStringLiteral("esc\x1b[31mred");
+    sandbox::makeTree(h, {name + QStringLiteral("/x.txt")});
+    const sandbox::Run r = runOnTerminal("--out OUT " + sandbox::quoted(name.toStdString()));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const QString shown = t + QStringLiteral("\\esc<U+001B>[31mred");
+    EXPECT_EQ(QString::fromUtf8(readAll(h / "out.txt")),
+              QStringLiteral("[ ") + shown + QStringLiteral(" ]\n") + kJobDone + QStringLiteral("全て終了しました\n"));
+    EXPECT_TRUE(QString::fromStdString(r.out).contains(QStringLiteral("esc<U+001B>[31mred"))) << r.out;
+    EXPECT_FALSE(QString::fromStdString(r.out).contains(QStringLiteral("\x1b[31m"))) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(h / "OUT" / (QStringLiteral("ESC\x1b[31MRED.LZH")).toStdString()));
 }

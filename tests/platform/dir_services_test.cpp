@@ -67,6 +67,21 @@ TEST_F(DirServicesTest, ExistenceTestsTellFilesFromDirectories) {
     ::close(fd);
 }
 
+TEST_F(DirServicesTest, FileKindsAndFifosAreNeverReadAsFiles) {
+    root.file("tree/Read.Me", "x");
+    root.mkdirs("tree/Folder");
+    fs::create_symlink(tree / "Read.Me", tree / "FileLink");
+    const scratch::Fifo fifo(tree / "pipe");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(dos::fileKind("D:\\read.me"), dos::FileKind::Regular);
+    EXPECT_EQ(dos::fileKind("D:\\FileLink"), dos::FileKind::Regular);
+    EXPECT_EQ(dos::fileKind("D:\\FOLDER"), dos::FileKind::Directory);
+    EXPECT_EQ(dos::fileKind("D:\\pipe"), dos::FileKind::Other);
+    EXPECT_EQ(dos::fileKind("D:\\none"), dos::FileKind::Missing);
+    EXPECT_EQ(dos::fileKind("Q:\\none"), dos::FileKind::Missing);
+    EXPECT_FALSE(dos::readFile("D:\\pipe"));  // at once, without waiting for a writer
+}
+
 TEST_F(DirServicesTest, MakeDirCreatesExactlyOneLevel) {
     root.mkdirs("tree/Out");
     EXPECT_TRUE(dos::makeDir("D:\\OUT\\New"));

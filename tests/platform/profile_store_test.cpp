@@ -98,6 +98,52 @@ TEST_F(ProfileStoreTest, WritingOneKeyKeepsEveryOtherLineInPlace) {
                                        "Key=v\n");
 }
 
+// Outer white space and outer quotes survive a write and a read: such values are
+// written quoted, and a read removes one matching outer pair of quotes.
+TEST_F(ProfileStoreTest, AwkwardValuesReadBackAsWritten) {
+    struct Case {
+        const char* value;
+        const char* stored;  // the line as it stands in the file
+    };
+    const Case cases[] = {
+        {"C:\\TRAIL ", "K=\"C:\\TRAIL \""},
+        {" lead", "K=\" lead\""},
+        {"\ttab\t", "K=\"\ttab\t\""},
+        {"  ", "K=\"  \""},
+        {"\"u -+\"", "K=\"\"u -+\"\""},
+        {"'single'", "K=\"'single'\""},
+        {"\"", "K=\"\"\""},
+        {"'", "K=\"'\""},
+        {"\"half", "K=\"\"half\""},
+        {"half'", "K=\"half'\""},
+        {"in \"the\" middle", "K=in \"the\" middle"},
+        {"u -+", "K=u -+"},
+        {"", "K="},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dos::profileWrite(kApp, kSection, "K", c.value)) << c.value;
+        EXPECT_EQ(scratch::readBytes(ini), std::string("[Velmora Win16]\n") + c.stored + "\n") << c.value;
+        EXPECT_EQ(read("K"), c.value) << c.stored;
+    }
+}
+
+// A value quoted by hand loses its one outer pair of matching quotes, and only that.
+TEST_F(ProfileStoreTest, HandQuotedValuesLoseOneMatchingPair) {
+    scratch::writeBytes(ini, "[Velmora Win16]\r\n"
+                             "Double=\"u -+\"\r\n"
+                             "Single=  'C:\\TRAIL '  \r\n"
+                             "Twice=\"\"x\"\"\r\n"
+                             "Mixed=\"x'\r\n"
+                             "Lone=\"\r\n"
+                             "Empty=\"\"\r\n");
+    EXPECT_EQ(read("Double"), "u -+");
+    EXPECT_EQ(read("Single"), "C:\\TRAIL ");
+    EXPECT_EQ(read("Twice"), "\"x\"");
+    EXPECT_EQ(read("Mixed"), "\"x'");
+    EXPECT_EQ(read("Lone"), "\"");
+    EXPECT_EQ(read("Empty"), "");
+}
+
 TEST_F(ProfileStoreTest, TextThatWouldAddLinesIsRefused) {
     ASSERT_TRUE(dos::profileWrite(kApp, kSection, "OldDir_In", "C:\\DATA"));
     const std::string before = scratch::readBytes(ini);

@@ -112,6 +112,26 @@ TEST_F(SettingsStoreTest, HandEditedLzhOptionIsUsedAndWrittenBackUnchanged) {
     EXPECT_NE(scratch::readBytes(ini).find("\r\nLzh_Option=a -d -jm1\r\n"), std::string::npos);
 }
 
+// Texts with outer spaces, tabs or quotes come back from a save and a load unchanged,
+// and a value quoted by hand reaches the program without its quotes.
+TEST_F(SettingsStoreTest, TextWithOuterSpacesOrQuotesSurvivesSaveAndLoad) {
+    const QString awkward[] = {"C:\\TRAIL ", " C:\\LEAD", "\tD:\\TAB\t", "\"u -+\"", "'x'", "\"", " ", ""};
+    for (const QString& value : awkward) {
+        TMP_DIR = Lzh_Option = Font_Name = OldDir_Out = value;
+        Settings_Save();
+        scramble();
+        Settings_Load();
+        EXPECT_EQ(TMP_DIR, value);
+        EXPECT_EQ(Lzh_Option, value);
+        EXPECT_EQ(Font_Name, value);
+        EXPECT_EQ(OldDir_Out, value);
+    }
+    writeStore("Lzh_Option=\"u -+\"\r\nTMP_DIR='D:\\MY TMP '\r\n");
+    Settings_Load();
+    EXPECT_EQ(Lzh_Option, "u -+");
+    EXPECT_EQ(TMP_DIR, "D:\\MY TMP ");
+}
+
 TEST_F(SettingsStoreTest, StoredTextIsTakenWithoutChecking) {
     writeStore("IN_DIR=Q:\\NOT\\THERE\r\nFont_Name=\r\n");
     Settings_Load();

@@ -5,6 +5,7 @@
 #include "support/main_window_support.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,27 @@ TEST_F(DefaultDialog, PanelsTopToBottomAndTheResizeRoutine) {
         QCoreApplication::processEvents();
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(twipsGeometry(dlg.built().controls.value(it.key())), it.value()) << it.key().toStdString();
+        dlg.btnCancel()->click();
+    });
+}
+
+// At the dialog's default size each directory list shows a whole row, not part of one;
+// the check boxes paint the designed grey.
+TEST_F(DefaultDialog, ListsShowWholeRowsAndCheckBoxesAreGrey) {
+    open([](FrmDefault& dlg) {
+        for (const char* name : {"dlbDirIn", "dlbDirOut", "dlbDirTmp"}) {
+            SCOPED_TRACE(name);
+            auto* list = dlg.built().control<win::DirListBox>(QString::fromUtf8(name));
+            ASSERT_NE(list, nullptr);
+            const int row = list->sizeHintForRow(0);
+            ASSERT_GT(row, 0);
+            EXPECT_GE(list->viewport()->height(), row);
+        }
+        for (const char* name : {"cbxDriveIn", "cbxDriveOut"}) {
+            SCOPED_TRACE(name);
+            const QImage image = dlg.built().controls.value(QString::fromUtf8(name))->grab().toImage();
+            EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() / 2), QColor(192, 192, 192));
+        }
         dlg.btnCancel()->click();
     });
 }

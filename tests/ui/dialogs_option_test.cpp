@@ -4,6 +4,7 @@
 #include "support/main_window_support.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 
 #include "settings/settings.h"
@@ -147,6 +148,19 @@ TEST_F(OptionDialog, ClosingTheFrameDestroysItWritingOnlyItsPosition) {
         EXPECT_EQ(dlg.twipsLeft(), 1500);
         EXPECT_EQ(dlg.twipsTop(), 900);
         EXPECT_TRUE(dlg.chkHiddn()->isChecked());
+        dlg.btnCancel()->click();
+    });
+}
+
+// The boxes paint the designed light grey, as the panel around them does.
+TEST_F(OptionDialog, CheckBoxesPaintTheDesignedGrey) {
+    open([](FrmOption& dlg) {
+        for (QCheckBox* box : {dlg.chkSubDir(), dlg.chkHiddn(), dlg.chkJibun(), dlg.chkUCase()}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const QImage image = box->grab().toImage();
+            // Right of the caption, where only the background is painted.
+            EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() / 2), QColor(192, 192, 192));
+        }
         dlg.btnCancel()->click();
     });
 }

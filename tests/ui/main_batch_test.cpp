@@ -1,6 +1,7 @@
 // A batch run started from the window with the real archiver library: real directories
 // archived, exactly the failed entries left, the window locked and unlocked, the cancel
-// button and a close request during the run.
+// button and a close request during the run, and the lock that leaves nothing but the cancel
+// button to the user while the run goes on.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,12 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "settings/settings.h"
 #include "support/main_window_support.h"
+#include "ui/dialogs/dialog_set.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/panel_3d.h"
 
@@ -95,6 +98,48 @@ TEST_F(BatchTest, CancelIsSeenBeforeTheNextDirectory) {
     EXPECT_EQ(w->ltbDirListIn()->count(), 3);
     EXPECT_FALSE(w->cancelFlag());
     EXPECT_FALSE(QFile::exists(host(QStringLiteral("e/ARC/A.LZH"))));
+}
+
+// The lock does not rest on the disabled controls: with the left panel and the menus
+// enabled again (as a control a new handler forgot to disable), clicks, keys and menu
+// shortcuts are still refused, and a real click on 圧縮中断 still cancels.
+TEST_F(BatchTest, DuringARunOnlyTheCancelButtonTakesInput) {
+    w->activateWindow();  // shortcuts reach the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    bool tried = false;
+    int entriesAfterDeleteAll = -1;
+    bool helpOpened = false;
+    std::size_t fileDialogs = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (tried || !w->isRunning())
+            return;
+        tried = true;
+        w->pnlMainLeft()->setEnabled(true);
+        for (const char* name : {"mnuFile", "mnuLog", "mnuExit"})
+            w->menu(name)->setEnabled(true);
+        QTest::mouseClick(w->button("btnAllDel"), Qt::LeftButton);
+        entriesAfterDeleteAll = w->ltbDirListIn()->count();
+        w->ltbDirListIn()->setFocus();
+        QTest::keyClick(w->ltbDirListIn(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(w->ltbDirListIn(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(w->ltbDirListIn(), Qt::Key_F1);
+        helpOpened = w->dialogs().helpViewer() != nullptr;
+        fileDialogs = prompts.fileRequests.size();
+        QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
+    });
+    probe.start(0);
+    w->btnOk_Click();
+    probe.stop();
+
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(entriesAfterDeleteAll, 3);
+    EXPECT_EQ(fileDialogs, 0u);
+    EXPECT_FALSE(helpOpened);
+    EXPECT_EQ(w->lstExec()->item(w->lstExec()->count() - 1)->text(), QStringLiteral("中断しました"));
+    // Unlocked: the same click is taken again.
+    QTest::mouseClick(w->button("btnAllDel"), Qt::LeftButton);
+    EXPECT_EQ(w->ltbDirListIn()->count(), 0);
 }
 
 TEST_F(BatchTest, CloseDuringARunCancelsThenClosesAndSaves) {

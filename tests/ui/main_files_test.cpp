@@ -15,6 +15,7 @@
 
 #include "settings/settings.h"
 #include "support/main_window_support.h"
+#include "tests/platform/support/scratch.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
@@ -150,6 +151,26 @@ TEST_F(FilesTest, OpenReadsEverythingAsWritten) {
         EXPECT_EQ(List_File, QStringLiteral("D:\\lists\\in.vlm"));
     }
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// Lines may end in CR alone; entries with "." or ".." name the directory they lead to.
+TEST_F(FilesTest, OpenSplitsAtCrAndAppliesDots) {
+    hostFile(QStringLiteral("d/lists/cr.vlm"), "E:\\ARC\rD:\\lists\\..\\A\rd:\\keep\r");
+    prompts.fileNames = {QStringLiteral("D:\\lists\\cr.vlm")};
+    w->mnuOpen_Click();
+    EXPECT_EQ(w->outputDir(), QStringLiteral("E:\\ARC"));
+    EXPECT_EQ(entries(w->ltbDirListIn()), (QStringList{QStringLiteral("D:\\A"), QStringLiteral("d:\\keep")}));
+}
+
+// A FIFO would block the window until some writer came: refused at once, with a word.
+TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFileAtOnce) {
+    const scratch::Fifo fifo(QFile::encodeName(host(QStringLiteral("d/lists/pipe.VLM"))).toStdString());
+    ASSERT_TRUE(fifo.made());
+    w->ltbDirListIn()->addItem(QStringLiteral("KEEP"));
+    prompts.fileNames = {QStringLiteral("D:\\lists\\pipe.VLM")};
+    w->mnuOpen_Click();
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("通常のファイルではないため開けません。")});
+    EXPECT_EQ(entries(w->ltbDirListIn()), QStringList{QStringLiteral("KEEP")});
 }
 
 TEST_F(FilesTest, HugeListFileIsRefusedWithoutTouchingTheJob) {

@@ -83,6 +83,23 @@ TEST_F(JobListTest, AddSelectedAndAllUpperCaseAndDropDuplicates) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// Beside a sibling spelt "DATA", the upper-case form of "Data" would name the sibling:
+// the entry keeps the spelling that names the directory picked, and so does a parent.
+TEST_F(JobListTest, AddKeepsTheSpellingWhereUpperCaseWouldNameAnotherDirectory) {
+    for (const char* d : {"d/Pair/Data/in", "d/Pair/DATA", "d/Pair/Solo", "d/Pair/Twin", "d/Pair/twin", "d/PAIR"})
+        hostDir(QString::fromUtf8(d));
+    ASSERT_TRUE(w->dlbDirIn()->setPath(QStringLiteral("D:\\Pair")));
+    ASSERT_EQ(entries(w->lstDirIn()), (QStringList{QStringLiteral("DATA"), QStringLiteral("Data"),
+                                                   QStringLiteral("Solo"), QStringLiteral("Twin"),
+                                                   QStringLiteral("twin")}));
+    w->btnAllAdd_Click();
+    const QStringList added = entries(w->ltbDirListIn());
+    EXPECT_EQ(added, (QStringList{QStringLiteral("D:\\Pair\\DATA"), QStringLiteral("D:\\Pair\\Data"),
+                                  QStringLiteral("D:\\Pair\\SOLO"), QStringLiteral("D:\\Pair\\Twin"),
+                                  QStringLiteral("D:\\Pair\\twin")}));
+    EXPECT_EQ(w->dlbDirIn()->setPath(added[1]) ? entries(w->lstDirIn()) : QStringList(), QStringList{QStringLiteral("in")});
+}
+
 TEST_F(JobListTest, AddAtTheLimitAddsWhatFitsAndComplainsPerRejectedEntry) {
     const QString limit = QStringLiteral("連続で実行できるファイル数は最大１０００までです。");
     for (const char* d : {"d/SRC/delta", "d/SRC/epsilon"})

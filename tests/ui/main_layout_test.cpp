@@ -2,6 +2,8 @@
 // at tiny sizes and at size zero; the Tab order.
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -9,6 +11,7 @@
 
 #include "support/main_window_support.h"
 #include "ui/main/frm_main.h"
+#include "ui/windows/dir_list_box.h"
 #include "ui/windows/twips.h"
 #include "ui/windows/window_builder.h"
 
@@ -75,6 +78,31 @@ TEST_F(LayoutTest, DesignedSizeLaysOutBothColumns) {
     EXPECT_EQ(twips(*w, "btnCancel").left(), 6075 - 120 - 1200);
     EXPECT_EQ(twips(*w, "btnOk"), QRect(120, 120, 1200, 375));
     EXPECT_EQ(twips(*w, "btnDirInCopy"), QRect(120, 10, 375, 255));
+}
+
+// Directory-list rows are one line of text high, as the list boxes' rows are: the root,
+// the open folders of the path and the closed ones of its subdirectories alike, their
+// pictures at one size, 16 pixels at 96 dpi.
+TEST_F(LayoutTest, DirectoryListRowsAreOneLineHigh) {
+    hostDir(QStringLiteral("cwd/A"));
+    hostDir(QStringLiteral("cwd/B"));
+    auto w = start();
+    win::DirListBox* dir = w->dlbDirIn();
+    ASSERT_GE(dir->chainCount(), 3);
+    ASSERT_EQ(dir->listCount(), 2);
+    ASSERT_GT(w->lstDirIn()->count(), 0);
+    const int line = w->lstDirIn()->sizeHintForRow(0);
+    EXPECT_LE(line, QFontMetrics(dir->font()).height() + 4);
+    const int side = win::logicalDpi(dir) * 16 / 96;
+    EXPECT_EQ(dir->iconSize(), QSize(side, side));
+    for (int row = 0; row < dir->model()->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(dir->sizeHintForRow(row), line);
+        const QModelIndex index = dir->model()->index(row, 0);
+        EXPECT_EQ(dir->visualRect(index).height(), line);
+        const QIcon picture = index.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(picture.pixmap(dir->iconSize()).deviceIndependentSize(), QSizeF(side, side));
+    }
 }
 
 TEST_F(LayoutTest, NarrowAndLowWindowKeepsWhatItsGuardsProtect) {

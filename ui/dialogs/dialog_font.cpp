@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "settings/settings.h"
-#include "ui/main/prompter.h"
+#include "ui/windows/prompter.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "ui/dialogs/frm_mkdir.h"
 #include "ui/dialogs/frm_option.h"
 #include "ui/dialogs/help_viewer.h"
-#include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
+#include "ui/windows/prompter.h"
 
 struct DialogSet::Impl {
-    explicit Impl(FrmMain& m) : main(m) {}
-    FrmMain& main;
+    Impl(QWidget& owner, MkdirWindow& window) : main(owner), mkdirWindow(window) {}
+    QWidget& main;
+    MkdirWindow& mkdirWindow;
     QPointer<FrmOption> option;
     QPointer<FrmDefault> defaultDirs;
     QPointer<FrmMkdir> mkdir;
@@ -42,7 +42,8 @@ struct DialogSet::Impl {
     }
 };
 
-DialogSet::DialogSet(FrmMain& main) : QObject(nullptr), d(new Impl(main)) {}
+DialogSet::DialogSet(QWidget& owner, MkdirWindow& mkdirWindow)
+    : QObject(nullptr), d(new Impl(owner, mkdirWindow)) {}
 
 DialogSet::~DialogSet() {
     destroyForClose();
@@ -68,7 +69,7 @@ void DialogSet::showDefault() {
 
 void DialogSet::showMkdir() {
     if (!d->mkdir) {
-        d->mkdir = new FrmMkdir(d->main, &d->main);
+        d->mkdir = new FrmMkdir(d->mkdirWindow, &d->main);
         d->mkdir->setHelpRequest([this](QWidget* owner, int id) { showHelpTopic(owner, id); });
     }
     d->showModal(d->mkdir);

@@ -16,16 +16,18 @@
 
 class FrmAbout;
 class FrmDefault;
-class FrmMain;
 class FrmMkdir;
 class FrmOption;
 class HelpViewer;
+class MkdirWindow;
 class QWidget;
 
 class DialogSet : public QObject {
     Q_OBJECT
 public:
-    explicit DialogSet(FrmMain& main);
+    // owner: the window the dialogs belong to; mkdirWindow: the one whose output
+    // directory the make-directory dialog works in (the same main window).
+    DialogSet(QWidget& owner, MkdirWindow& mkdirWindow);
     ~DialogSet() override;
 
     // Menu commands: show the dialog modally, creating it first when it does not exist.

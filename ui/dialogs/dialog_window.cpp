@@ -20,12 +20,13 @@ Qt::WindowFlags frameFlags(bool sizable) {
 }  // namespace
 
 DialogWindow::DialogWindow(const win::WindowDef& def, const char* bottomPanel, QWidget* parent)
-    : QDialog(parent, frameFlags(def.sizable)), def_(def), bottomPanel_(bottomPanel) {
+    : QDialog(parent, frameFlags(def.sizable)), def_(def) {
     setObjectName(QString::fromUtf8(def.name));
     built_ = win::buildWindow(def, this);
+    if (bottomPanel) bottomPanel_ = built_.require<QWidget>(bottomPanel);
     if (!def.sizable) setFixedSize(size());
     for (const win::ControlDef& c : def.controls)
-        if (c.flags & win::CancelButton) cancelButton_ = control<QPushButton>(c.name);
+        if (c.flags & win::CancelButton) cancelButton_ = built_.require<QPushButton>(c.name);
     dockPanels();
 }
 
@@ -54,9 +55,8 @@ void DialogWindow::dockPanels() {
     const int h = twipsClientHeight();
     win::dockClient(def_, built_, w, h);
     if (!bottomPanel_ || w <= 0 || h <= 0) return;
-    QWidget* panel = control<QWidget>(bottomPanel_);
-    const int panelHeight = win::twipsGeometry(panel).height();
-    win::setTwipsGeometry(panel, QRect(0, h - panelHeight, w, panelHeight));
+    const int panelHeight = win::twipsGeometry(bottomPanel_).height();
+    win::setTwipsGeometry(bottomPanel_, QRect(0, h - panelHeight, w, panelHeight));
 }
 
 void DialogWindow::showEvent(QShowEvent* event) {

@@ -68,7 +68,7 @@ public slots:
 
 private:
     const win::WindowDef& def_;
-    const char* bottomPanel_;
+    QWidget* bottomPanel_ = nullptr;
     win::BuiltWindow built_;
     QPushButton* cancelButton_ = nullptr;
     HelpRequest help_;

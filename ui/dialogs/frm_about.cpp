@@ -5,21 +5,31 @@
 
 #include "settings/settings.h"
 #include "ui/windows/frm_about_def.h"
+#include "ui/windows/panel_3d.h"
 
 QString VerMake(qint16 intVer) { return QString::number(intVer / 100.0, 'f', 2); }
 
-FrmAbout::FrmAbout(QWidget* parent) : DialogWindow(win::frmAboutDef(), nullptr, parent) {
-    for (const char* name : {"lblAboutProgName", "lblAboutVersion", "lblName", "lblAboutName", "lblVer"})
-        label(name)->setAlignment(Qt::AlignCenter);
+FrmAbout::Controls::Controls(const win::BuiltWindow& built)
+    : pnlAbout(built.require<win::Panel3D>("pnlAbout")),
+      lblAboutProgName(built.require<QLabel>("lblAboutProgName")),
+      lblAboutVersion(built.require<QLabel>("lblAboutVersion")),
+      lblName(built.require<QLabel>("lblName")),
+      lblAboutName(built.require<QLabel>("lblAboutName")),
+      lblVer(built.require<QLabel>("lblVer")),
+      btnOk(built.require<QPushButton>("btnOk")) {}
+
+FrmAbout::FrmAbout(QWidget* parent) : DialogWindow(win::frmAboutDef(), nullptr, parent), ui_(built()) {
+    for (QLabel* l : {ui_.lblAboutProgName, ui_.lblAboutVersion, ui_.lblName, ui_.lblAboutName, ui_.lblVer})
+        l->setAlignment(Qt::AlignCenter);
     Font_Apply();
     moveTwips(qRound(Placement_Read("About_Left", 100)), qRound(Placement_Read("About_Top", 100)));
-    label("lblAboutVersion")->setText(QStringLiteral("Ver.") + QStringLiteral("1.09"));
-    label("lblAboutProgName")->setText(QStringLiteral("Velmora for Win16"));
-    label("lblName")->setText(QStringLiteral("ディレクトリ連続圧縮ﾌﾟﾛｸﾞﾗﾑ"));
+    ui_.lblAboutVersion->setText(QStringLiteral("Ver.") + QStringLiteral("1.09"));
+    ui_.lblAboutProgName->setText(QStringLiteral("Velmora for Win16"));
+    ui_.lblName->setText(QStringLiteral("ディレクトリ連続圧縮ﾌﾟﾛｸﾞﾗﾑ"));
     if (Unlha_Found)
-        label("lblVer")->setText(QStringLiteral("UNLHA.DLL Ver.") + VerMake(Unlha_Version));
+        ui_.lblVer->setText(QStringLiteral("UNLHA.DLL Ver.") + VerMake(Unlha_Version));
     else
-        label("lblVer")->clear();
+        ui_.lblVer->clear();
     connect(btnOk(), &QPushButton::clicked, this, &FrmAbout::btnOk_Click);
     btnOk()->setFocus();
 }
@@ -29,12 +39,12 @@ FrmAbout::~FrmAbout() {
     Placement_Write("About_Top", float(twipsTop()));
 }
 
-QLabel* FrmAbout::label(const char* name) const { return control<QLabel>(name); }
-QPushButton* FrmAbout::btnOk() const { return control<QPushButton>("btnOk"); }
+QLabel* FrmAbout::label(const char* name) const { return built().require<QLabel>(name); }
+QPushButton* FrmAbout::btnOk() const { return ui_.btnOk; }
 
 void FrmAbout::btnOk_Click() { hide(); }
 
 void FrmAbout::Font_Apply() {
-    applyFontGlobals({this, control<QWidget>("pnlAbout"), btnOk(), label("lblName"), label("lblAboutName"),
-                      label("lblAboutVersion"), label("lblVer"), label("lblAboutProgName")});
+    applyFontGlobals({this, ui_.pnlAbout, ui_.btnOk, ui_.lblName, ui_.lblAboutName,
+                      ui_.lblAboutVersion, ui_.lblVer, ui_.lblAboutProgName});
 }

@@ -9,6 +9,9 @@
 #include "ui/dialogs/dialog_window.h"
 
 class QLabel;
+namespace win {
+class Panel3D;
+}
 
 // An archiver version number as text with two decimals: 113 -> "1.13", 5 -> "0.05".
 QString VerMake(qint16 intVer);
@@ -16,14 +19,27 @@ QString VerMake(qint16 intVer);
 class FrmAbout : public DialogWindow {
     Q_OBJECT
 public:
+    // The box's controls, taken from its definition once (window_builder.h).
+    struct Controls {
+        explicit Controls(const win::BuiltWindow& built);
+        win::Panel3D* pnlAbout;
+        QLabel* lblAboutProgName;
+        QLabel* lblAboutVersion;
+        QLabel* lblName;
+        QLabel* lblAboutName;
+        QLabel* lblVer;
+        QPushButton* btnOk;
+    };
+
     explicit FrmAbout(QWidget* parent);
     ~FrmAbout() override;  // writes About_Left, About_Top
 
-    QLabel* label(const char* name) const;
+    QLabel* label(const char* name) const;  // by name, checked
     QPushButton* btnOk() const;
 
     void btnOk_Click();
 
 private:
     void Font_Apply();
+    const Controls ui_;
 };

@@ -13,6 +13,7 @@
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
 #include "ui/windows/frm_default_def.h"
+#include "ui/windows/panel_3d.h"
 #include "ui/windows/twips.h"
 
 namespace {
@@ -22,6 +23,13 @@ int heightOf(const QWidget* w) { return win::twipsGeometry(w).height(); }
 int widthOf(const QWidget* w) { return win::twipsGeometry(w).width(); }
 QString currentDirectory() { return QString::fromStdString(dos::currentDir()); }
 
+FrmDefault::Panel panel(const win::BuiltWindow& built, const char* check, const char* label, const char* drive,
+                        const char* dir, const char* path) {
+    return {check ? built.require<QCheckBox>(check) : nullptr, built.require<win::AutoLabel>(label),
+            built.require<win::DriveListBox>(drive), built.require<win::DirListBox>(dir),
+            built.require<QLineEdit>(path)};
+}
+
 }  // namespace
 
 QString Default_DisplayText(const QString& path) {
@@ -30,17 +38,25 @@ QString Default_DisplayText(const QString& path) {
     return Path_Shorten(text);
 }
 
-FrmDefault::FrmDefault(QWidget* parent) : DialogWindow(win::frmDefaultDef(), win::kFrmDefaultBottomPanel, parent) {
-    in_ = panel("cbxDriveIn", "lblDriveIn", "dlbDriveIn", "dlbDirIn", "txbDirInPath");
-    out_ = panel("cbxDriveOut", "lblDriveOut", "dlbDriveOut", "dlbDirOut", "txbDirOutPath");
-    tmp_ = panel(nullptr, "lblDriveTmp", "dlbDriveTmp", "dlbDirTmp", "txbDirTmpPath");
+FrmDefault::Controls::Controls(const win::BuiltWindow& built)
+    : pnlDefaultIn(built.require<win::Panel3D>("pnlDefaultIn")),
+      pnlDefaultOut(built.require<win::Panel3D>("pnlDefaultOut")),
+      pnlDefaultTmp(built.require<win::Panel3D>("pnlDefaultTmp")),
+      pnlDown(built.require<win::Panel3D>("pnlDown")),
+      in(panel(built, "cbxDriveIn", "lblDriveIn", "dlbDriveIn", "dlbDirIn", "txbDirInPath")),
+      out(panel(built, "cbxDriveOut", "lblDriveOut", "dlbDriveOut", "dlbDirOut", "txbDirOutPath")),
+      tmp(panel(built, nullptr, "lblDriveTmp", "dlbDriveTmp", "dlbDirTmp", "txbDirTmpPath")),
+      btnCancel(built.require<QPushButton>("btnCancel")),
+      btnOk(built.require<QPushButton>("btnOk")) {}
 
+FrmDefault::FrmDefault(QWidget* parent)
+    : DialogWindow(win::frmDefaultDef(), win::kFrmDefaultBottomPanel, parent), ui_(built()) {
     Font_Apply();
     moveTwips(qRound(Placement_Read("Default_Left", 100)), qRound(Placement_Read("Default_Top", 100)));
     resizeTwips(qRound(Placement_Read("Default_Width", 5000)), qRound(Placement_Read("Default_Height", 5000)));
-    static_cast<win::AutoLabel*>(in_.label)->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ初期値"));
-    static_cast<win::AutoLabel*>(out_.label)->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ初期値"));
-    static_cast<win::AutoLabel*>(tmp_.label)->setCaption(QStringLiteral("ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘ"));
+    in_.label->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ初期値"));
+    out_.label->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ初期値"));
+    tmp_.label->setCaption(QStringLiteral("ﾃﾝﾎﾟﾗﾘﾃﾞｨﾚｸﾄﾘ"));
 
     connectPanel(in_);
     connectPanel(out_);
@@ -56,12 +72,6 @@ FrmDefault::~FrmDefault() {
     Placement_Write("Default_Height", float(twipsClientHeight()));
 }
 
-FrmDefault::Panel FrmDefault::panel(const char* check, const char* label, const char* drive, const char* dir,
-                                    const char* path) const {
-    return {check ? control<QCheckBox>(check) : nullptr, control<QLabel>(label), control<win::DriveListBox>(drive),
-            control<win::DirListBox>(dir), control<QLineEdit>(path)};
-}
-
 void FrmDefault::connectPanel(const Panel& p) {
     // p is one of the dialog's own panel members, so the handlers can keep its address.
     const Panel* self = &p;
@@ -73,8 +83,8 @@ void FrmDefault::connectPanel(const Panel& p) {
     if (p.check) connect(p.check, &QCheckBox::toggled, this, [this, self] { cbxDrive_Click(*self); });
 }
 
-QPushButton* FrmDefault::btnOk() const { return control<QPushButton>("btnOk"); }
-QPushButton* FrmDefault::btnCancel() const { return control<QPushButton>("btnCancel"); }
+QPushButton* FrmDefault::btnOk() const { return ui_.btnOk; }
+QPushButton* FrmDefault::btnCancel() const { return ui_.btnCancel; }
 
 void FrmDefault::showStored(const Panel& p, const QString& dir) {
     const auto fallBack = [&] {
@@ -163,10 +173,10 @@ void FrmDefault::btnCancel_Click() { hide(); }
 void FrmDefault::resizeClient(int width, int height) {
     const int w = width;
     const int inner = w - 240;
-    const int panelHeight = whole((height - heightOf(control<QWidget>("pnlDown"))) / 3.0);
+    const int panelHeight = whole((height - heightOf(ui_.pnlDown)) / 3.0);
     if (panelHeight > 0)
-        for (const char* name : {"pnlDefaultIn", "pnlDefaultOut", "pnlDefaultTmp"})
-            win::setTwipsHeight(control<QWidget>(name), panelHeight);
+        for (QWidget* p : {ui_.pnlDefaultIn, ui_.pnlDefaultOut, ui_.pnlDefaultTmp})
+            win::setTwipsHeight(p, panelHeight);
     if (inner > 0) {
         for (QWidget* c : std::initializer_list<QWidget*>{in_.drive, in_.dir, in_.path, out_.drive, out_.dir, out_.path,
                                                           tmp_.label, tmp_.drive, tmp_.dir, tmp_.path})
@@ -198,8 +208,8 @@ void FrmDefault::resizeClient(int width, int height) {
 }
 
 void FrmDefault::Font_Apply() {
-    applyFontGlobals({this, control<QWidget>("pnlDefaultIn"), in_.label, in_.drive, in_.dir, in_.path,
-                      control<QWidget>("pnlDefaultOut"), out_.label, out_.drive, out_.dir, out_.path,
-                      control<QWidget>("pnlDown"), btnOk(), btnCancel(), control<QWidget>("pnlDefaultTmp"),
+    applyFontGlobals({this, ui_.pnlDefaultIn, in_.label, in_.drive, in_.dir, in_.path,
+                      ui_.pnlDefaultOut, out_.label, out_.drive, out_.dir, out_.path,
+                      ui_.pnlDown, btnOk(), btnCancel(), ui_.pnlDefaultTmp,
                       tmp_.label, tmp_.drive, tmp_.dir, tmp_.path});
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "ui/dialogs/dialog_window.h"
+#include "ui/windows/auto_label.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +16,7 @@ class QLineEdit;
 namespace win {
 class DirListBox;
 class DriveListBox;
+class Panel3D;
 }  // namespace win
 
 // A path line's text: upper-cased, "\" appended, abbreviated.
@@ -29,11 +31,23 @@ public:
     // One of the three panels and its controls (the temporary panel has no check box).
     struct Panel {
         QCheckBox* check;
-        QLabel* label;
+        win::AutoLabel* label;
         win::DriveListBox* drive;
         win::DirListBox* dir;
         QLineEdit* path;
     };
+    // The dialog's controls, taken from its definition once (window_builder.h).
+    struct Controls {
+        explicit Controls(const win::BuiltWindow& built);
+        win::Panel3D* pnlDefaultIn;
+        win::Panel3D* pnlDefaultOut;
+        win::Panel3D* pnlDefaultTmp;
+        win::Panel3D* pnlDown;
+        Panel in, out, tmp;
+        QPushButton* btnCancel;
+        QPushButton* btnOk;
+    };
+
     const Panel& in() const { return in_; }
     const Panel& out() const { return out_; }
     const Panel& tmp() const { return tmp_; }
@@ -54,14 +68,16 @@ protected:
     void resizeClient(int width, int height) override;
 
 private:
-    Panel panel(const char* check, const char* label, const char* drive, const char* dir, const char* path) const;
     void connectPanel(const Panel& panel);
     // Shows a stored directory in a panel; the current directory when it cannot.
     void showStored(const Panel& panel, const QString& dir);
     void setPanelEnabled(const Panel& panel, bool on);
     void Font_Apply();
 
-    Panel in_, out_, tmp_;
+    const Controls ui_;
+    const Panel& in_ = ui_.in;
+    const Panel& out_ = ui_.out;
+    const Panel& tmp_ = ui_.tmp;
     bool changed_ = false;
     bool failed_ = false;       // during activation: a stored directory could not be shown
     bool undoingDrive_ = false; // a drive list is being set back after a refused drive

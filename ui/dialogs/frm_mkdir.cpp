@@ -9,10 +9,11 @@
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 #include "ui/dialogs/mkdir_name.h"
-#include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
+#include "ui/dialogs/mkdir_window.h"
 #include "ui/windows/auto_label.h"
 #include "ui/windows/frm_mkdir_def.h"
+#include "ui/windows/panel_3d.h"
+#include "ui/windows/prompter.h"
 #include "ui/windows/twips.h"
 
 namespace {
@@ -31,16 +32,26 @@ private:
 
 }  // namespace
 
-FrmMkdir::FrmMkdir(FrmMain& main, QWidget* parent)
-    : DialogWindow(win::frmMkdirDef(), win::kFrmMkdirBottomPanel, parent), main_(main) {
+FrmMkdir::Controls::Controls(const win::BuiltWindow& built)
+    : pnlMkdirUp(built.require<win::Panel3D>("pnlMkdirUp")),
+      lblMkdirGen(built.require<win::AutoLabel>("lblMkdirGen")),
+      lblMkdirGenDir(built.require<win::AutoLabel>("lblMkdirGenDir")),
+      lblMkdirName(built.require<win::AutoLabel>("lblMkdirName")),
+      tbxMkdir(built.require<QLineEdit>("tbxMkdir")),
+      pnlMkdirDown(built.require<win::Panel3D>("pnlMkdirDown")),
+      btnCancel(built.require<QPushButton>("btnCancel")),
+      btnOk(built.require<QPushButton>("btnOk")) {}
+
+FrmMkdir::FrmMkdir(MkdirWindow& window, QWidget* parent)
+    : DialogWindow(win::frmMkdirDef(), win::kFrmMkdirBottomPanel, parent), ui_(built()), window_(window) {
     Load_Height = twipsClientHeight();
     // The frame offers no vertical sizing at all; the resize handler still snaps back.
     setFixedHeight(height());
     Font_Apply();
     moveTwips(qRound(Placement_Read("Mkdir_Left", 100)), qRound(Placement_Read("Mkdir_Top", 100)));
     resizeTwips(qRound(Placement_Read("Mkdir_Width", 4000)), Load_Height);
-    static_cast<win::AutoLabel*>(control<QLabel>("lblMkdirGen"))->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ:"));
-    static_cast<win::AutoLabel*>(control<QLabel>("lblMkdirName"))->setCaption(QStringLiteral("作成ﾃﾞｨﾚｸﾄﾘ名："));
+    ui_.lblMkdirGen->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ:"));
+    ui_.lblMkdirName->setCaption(QStringLiteral("作成ﾃﾞｨﾚｸﾄﾘ名："));
 
     tbxMkdir()->setValidator(new MaxCharsValidator(win::kMkdirNameMaxLength, this));
     connect(tbxMkdir(), &QLineEdit::textChanged, this, &FrmMkdir::tbxMkdir_Change);
@@ -54,15 +65,15 @@ FrmMkdir::~FrmMkdir() {
     Placement_Write("Mkdir_Width", float(twipsClientWidth()));
 }
 
-QLineEdit* FrmMkdir::tbxMkdir() const { return control<QLineEdit>("tbxMkdir"); }
-QLabel* FrmMkdir::lblMkdirGenDir() const { return control<QLabel>("lblMkdirGenDir"); }
-QPushButton* FrmMkdir::btnOk() const { return control<QPushButton>("btnOk"); }
-QPushButton* FrmMkdir::btnCancel() const { return control<QPushButton>("btnCancel"); }
+QLineEdit* FrmMkdir::tbxMkdir() const { return ui_.tbxMkdir; }
+QLabel* FrmMkdir::lblMkdirGenDir() const { return ui_.lblMkdirGenDir; }
+QPushButton* FrmMkdir::btnOk() const { return ui_.btnOk; }
+QPushButton* FrmMkdir::btnCancel() const { return ui_.btnCancel; }
 
 void FrmMkdir::activate() {
-    parentOnDisk_ = main_.outputDir();
+    parentOnDisk_ = window_.outputDir();
     Parent_Dir = Name_Upper(parentOnDisk_);
-    static_cast<win::AutoLabel*>(lblMkdirGenDir())->setCaption(Path_Shorten(Parent_Dir));
+    ui_.lblMkdirGenDir->setCaption(Path_Shorten(Parent_Dir));
     tbxMkdir()->clear();
     tbxMkdir()->setFocus();
     btnOk()->setEnabled(false);
@@ -85,8 +96,8 @@ void FrmMkdir::btnOk_Click() {
     }
     const QString full = Mkdir_FullPath(parentOnDisk_, name);
     if (dos::makeDir(full.toStdString())) {
-        main_.setOutputDir(full);
-        main_.Path_Check();
+        window_.setOutputDir(full);
+        window_.Path_Check();
     } else {
         prompter().inform(this, QStringLiteral("ﾃﾞｨﾚｸﾄﾘは作成できませんでした。"));
     }
@@ -106,7 +117,6 @@ void FrmMkdir::resizeClient(int width, int height) {
 }
 
 void FrmMkdir::Font_Apply() {
-    applyFontGlobals({this, control<QWidget>("pnlMkdirUp"), tbxMkdir(), lblMkdirGenDir(),
-                      control<QWidget>("lblMkdirName"), control<QWidget>("lblMkdirGen"),
-                      control<QWidget>("pnlMkdirDown"), btnOk(), btnCancel()});
+    applyFontGlobals({this, ui_.pnlMkdirUp, ui_.tbxMkdir, ui_.lblMkdirGenDir, ui_.lblMkdirName, ui_.lblMkdirGen,
+                      ui_.pnlMkdirDown, ui_.btnOk, ui_.btnCancel});
 }

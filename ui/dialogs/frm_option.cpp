@@ -5,6 +5,7 @@
 
 #include "settings/settings.h"
 #include "ui/windows/frm_option_def.h"
+#include "ui/windows/panel_3d.h"
 
 namespace {
 
@@ -18,7 +19,17 @@ void setState(QCheckBox* box, qint16 state) { box->setChecked(state != 0); }
 qint16 Bool_To_Check(bool value) { return value ? 1 : 0; }
 bool Check_To_Bool(qint16 state) { return state == 1; }
 
-FrmOption::FrmOption(QWidget* parent) : DialogWindow(win::frmOptionDef(), nullptr, parent) {
+FrmOption::Controls::Controls(const win::BuiltWindow& built)
+    : pnlOption(built.require<win::Panel3D>("pnlOption")),
+      chkSubDir(built.require<QCheckBox>("chkSubDir")),
+      chkHiddn(built.require<QCheckBox>("chkHiddn")),
+      chkJibun(built.require<QCheckBox>("chkJibun")),
+      chkUCase(built.require<QCheckBox>("chkUCase")),
+      btnOk(built.require<QPushButton>("btnOk")),
+      btnCancel(built.require<QPushButton>("btnCancel")),
+      btnInit(built.require<QPushButton>("btnInit")) {}
+
+FrmOption::FrmOption(QWidget* parent) : DialogWindow(win::frmOptionDef(), nullptr, parent), ui_(built()) {
     Font_Apply();
     moveTwips(qRound(Placement_Read("Option_Left", 100)), qRound(Placement_Read("Option_Top", 100)));
     chkSubDir()->setText(QStringLiteral("サブディレクトリも圧縮する"));
@@ -37,13 +48,13 @@ FrmOption::~FrmOption() {
     Placement_Write("Option_Top", float(twipsTop()));
 }
 
-QCheckBox* FrmOption::chkSubDir() const { return control<QCheckBox>("chkSubDir"); }
-QCheckBox* FrmOption::chkHiddn() const { return control<QCheckBox>("chkHiddn"); }
-QCheckBox* FrmOption::chkJibun() const { return control<QCheckBox>("chkJibun"); }
-QCheckBox* FrmOption::chkUCase() const { return control<QCheckBox>("chkUCase"); }
-QPushButton* FrmOption::btnOk() const { return control<QPushButton>("btnOk"); }
-QPushButton* FrmOption::btnCancel() const { return control<QPushButton>("btnCancel"); }
-QPushButton* FrmOption::btnInit() const { return control<QPushButton>("btnInit"); }
+QCheckBox* FrmOption::chkSubDir() const { return ui_.chkSubDir; }
+QCheckBox* FrmOption::chkHiddn() const { return ui_.chkHiddn; }
+QCheckBox* FrmOption::chkJibun() const { return ui_.chkJibun; }
+QCheckBox* FrmOption::chkUCase() const { return ui_.chkUCase; }
+QPushButton* FrmOption::btnOk() const { return ui_.btnOk; }
+QPushButton* FrmOption::btnCancel() const { return ui_.btnCancel; }
+QPushButton* FrmOption::btnInit() const { return ui_.btnInit; }
 
 void FrmOption::activate() {
     setState(chkSubDir(), SubDir);
@@ -82,6 +93,6 @@ void FrmOption::btnOk_Click() {
 void FrmOption::btnCancel_Click() { hide(); }
 
 void FrmOption::Font_Apply() {
-    applyFontGlobals({this, control<QWidget>("pnlOption"), chkJibun(), chkSubDir(), chkHiddn(), chkUCase(),
+    applyFontGlobals({this, ui_.pnlOption, chkJibun(), chkSubDir(), chkHiddn(), chkUCase(),
                       btnCancel(), btnInit(), btnOk()});
 }

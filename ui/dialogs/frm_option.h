@@ -7,6 +7,9 @@
 #include "ui/dialogs/dialog_window.h"
 
 class QCheckBox;
+namespace win {
+class Panel3D;
+}
 
 // UCase (a Boolean) and its check box: true is ticked (1); only a ticked box is true.
 qint16 Bool_To_Check(bool value);
@@ -15,6 +18,19 @@ bool Check_To_Bool(qint16 state);
 class FrmOption : public DialogWindow {
     Q_OBJECT
 public:
+    // The dialog's controls, taken from its definition once (window_builder.h).
+    struct Controls {
+        explicit Controls(const win::BuiltWindow& built);
+        win::Panel3D* pnlOption;
+        QCheckBox* chkSubDir;
+        QCheckBox* chkHiddn;
+        QCheckBox* chkJibun;
+        QCheckBox* chkUCase;
+        QPushButton* btnOk;
+        QPushButton* btnCancel;
+        QPushButton* btnInit;
+    };
+
     explicit FrmOption(QWidget* parent);
     ~FrmOption() override;  // writes Option_Left, Option_Top
 
@@ -38,5 +54,6 @@ protected:
 
 private:
     void Font_Apply();
+    const Controls ui_;
     bool changed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "ui/windows/pictures.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -64,6 +65,16 @@ HelpViewer::HelpViewer(QWidget* parent)
         const int id = url.path().toInt(&ok);
         if (ok) openTopic(id);
     });
+}
+
+// Esc closes the viewer, as it closed the platform's help window; it reaches the viewer
+// from the page and the buttons, which do not use it.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::openContents() { openTopic(kHelpContentsTopic); }

@@ -21,6 +21,9 @@ public:
     int currentTopic() const { return current_; }
     QTextBrowser* browser() const { return browser_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void display(int contextId, bool remember);
     void goBack();

@@ -1,6 +1,7 @@
 #include "ui/main/command_line.h"
 
 #include "engine/path_helpers.h"
+#include "engine/start_paths.h"
 #include "platform/dos_platform.h"
 
 bool CommandLine_IsRemoval(const QStringList& arguments) {
@@ -23,14 +24,8 @@ QString CommandLine_UnknownOption(const QStringList& arguments) {
 QStringList CommandLine_Pieces(const QStringList& arguments) {
     QStringList pieces;
     pieces.reserve(arguments.size());
-    for (const QString& argument : arguments) {
-        if (!argument.contains(u'/')) {
-            pieces.append(argument);
-            continue;
-        }
-        const auto dosPath = dos::toDos(argument.toStdString());
-        pieces.append(dosPath ? QString::fromStdString(*dosPath) : QString());
-    }
+    for (const QString& argument : arguments)
+        pieces.append(Piece_Dos(argument).value_or(QString()));
     return pieces;
 }
 

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -23,6 +22,7 @@
 #include <cmath>
 
 #include "engine/path_helpers.h"
+#include "engine/start_paths.h"
 #include "engine/unlha_binding.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
@@ -30,12 +30,14 @@
 #include "ui/dialogs/help_viewer.h"
 #include "ui/main/command_line.h"
 #include "ui/main/list_adapters.h"
-#include "ui/main/prompter.h"
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/input_lock.h"
 #include "ui/windows/panel_3d.h"
+#include "ui/windows/prompter.h"
 #include "ui/windows/twips.h"
+#include "ui/windows/wrap_menu_bar.h"
 
 namespace {
 
@@ -43,9 +45,6 @@ namespace {
 constexpr qint16 kStateNormal = 0;
 constexpr qint16 kStateMinimised = 1;
 constexpr qint16 kStateMaximised = 2;
-
-const char* const kTopMenus[] = {"mnuExit", "mnuFont", "mnuFile", "mnuLog", "mnuOption",
-                                 "mnuDefault", "mnuMkdir", "mnuHelp", "mnuAbout"};
 
 // A whole number from a layout computation, rounded half to even as the original's
 // Single-to-Integer assignment did.
@@ -59,17 +58,21 @@ bool isShortcutKey(const QKeyEvent* key) {
 
 }  // namespace
 
-FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent), client_(new QWidget(this)), menuBar_(new win::WrapMenuBar(this)) {
     setCentralWidget(client_);
-    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar());
+    setMenuWidget(menuBar_);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    built_ = win::buildWindow(win::frmMainDef(), client_, menuBar_);
+    ui_.emplace(built_);
     // Menus are drawn in the desktop's menu font, not in the window's font.
-    menuBar()->setFont(QApplication::font(menuBar()));
+    menuBar_->setFont(QApplication::font("QMenuBar"));
     // Enter presses the focused button, as Space does: the command buttons' own keys.
     for (QPushButton* b : client_->findChildren<QPushButton*>())
         b->setAutoDefault(true);
     jobList_ = std::make_unique<ListWidgetJobList>(*ltbDirListIn());
     log_ = std::make_unique<ListWidgetLog>(*lstExec());
-    dialogs_ = std::make_unique<DialogSet>(*this);
+    dialogs_ = std::make_unique<DialogSet>(*this, *this);
 
     // The run's progress, in the free strip between the start and cancel buttons.
     runProgress_ = new QProgressBar(pnlMainDown());
@@ -80,7 +83,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), client_(new QWidget(thi
 
     client_->installEventFilter(this);
     txbDirOutPath()->installEventFilter(this);
-    menuBar()->installEventFilter(this);
+    menuBar_->installEventFilter(this);
     for (QMenu* m : built_.menus)
         m->installEventFilter(this);
     connectHandlers();
@@ -91,34 +94,72 @@ FrmMain::~FrmMain() = default;
 
 // ---- Controls -------------------------------------------------------------------------
 
-win::Panel3D* FrmMain::pnlMainDown() const { return built_.control<win::Panel3D>("pnlMainDown"); }
-win::Panel3D* FrmMain::pnlMainLeft() const { return built_.control<win::Panel3D>("pnlMainLeft"); }
-win::Panel3D* FrmMain::pnlMainRight() const { return built_.control<win::Panel3D>("pnlMainRight"); }
-QPushButton* FrmMain::btnOk() const { return built_.control<QPushButton>("btnOk"); }
-QPushButton* FrmMain::btnCancel() const { return built_.control<QPushButton>("btnCancel"); }
-QLabel* FrmMain::lblDirIn() const { return built_.control<QLabel>("lblDirIn"); }
-QLabel* FrmMain::lblDirOut() const { return built_.control<QLabel>("lblDirOut"); }
-win::DriveListBox* FrmMain::dlbDriveIn() const { return built_.control<win::DriveListBox>("dlbDriveIn"); }
-win::DirListBox* FrmMain::dlbDirIn() const { return built_.control<win::DirListBox>("dlbDirIn"); }
-win::DriveListBox* FrmMain::dlbDriveOut() const { return built_.control<win::DriveListBox>("dlbDriveOut"); }
-win::DirListBox* FrmMain::dlbDirOut() const { return built_.control<win::DirListBox>("dlbDirOut"); }
-QListWidget* FrmMain::lstDirIn() const { return built_.control<QListWidget>("lstDirIn"); }
-QListWidget* FrmMain::ltbDirListIn() const { return built_.control<QListWidget>("ltbDirListIn"); }
-QListWidget* FrmMain::lstExec() const { return built_.control<QListWidget>("lstExec"); }
-QLineEdit* FrmMain::txbDirOutPath() const { return built_.control<QLineEdit>("txbDirOutPath"); }
-QPushButton* FrmMain::button(const char* name) const { return built_.control<QPushButton>(QString::fromUtf8(name)); }
-QAction* FrmMain::menu(const char* name) const { return built_.action(QString::fromUtf8(name)); }
+FrmMain::Controls::Controls(const win::BuiltWindow& built)
+    : pnlMainDown(built.require<win::Panel3D>("pnlMainDown")),
+      btnOk(built.require<QPushButton>("btnOk")),
+      btnCancel(built.require<QPushButton>("btnCancel")),
+      pnlMainLeft(built.require<win::Panel3D>("pnlMainLeft")),
+      lblDirIn(built.require<win::AutoLabel>("lblDirIn")),
+      dlbDriveIn(built.require<win::DriveListBox>("dlbDriveIn")),
+      dlbDirIn(built.require<win::DirListBox>("dlbDirIn")),
+      lstDirIn(built.require<QListWidget>("lstDirIn")),
+      btnOneAdd(built.require<QPushButton>("btnOneAdd")),
+      btnAllAdd(built.require<QPushButton>("btnAllAdd")),
+      btnOneDel(built.require<QPushButton>("btnOneDel")),
+      btnAllDel(built.require<QPushButton>("btnAllDel")),
+      btnDirCopy(built.require<QPushButton>("btnDirCopy")),
+      btnDirOutCopy(built.require<QPushButton>("btnDirOutCopy")),
+      ltbDirListIn(built.require<QListWidget>("ltbDirListIn")),
+      pnlMainRight(built.require<win::Panel3D>("pnlMainRight")),
+      lblDirOut(built.require<win::AutoLabel>("lblDirOut")),
+      dlbDriveOut(built.require<win::DriveListBox>("dlbDriveOut")),
+      dlbDirOut(built.require<win::DirListBox>("dlbDirOut")),
+      btnDirInCopy(built.require<QPushButton>("btnDirInCopy")),
+      txbDirOutPath(built.require<QLineEdit>("txbDirOutPath")),
+      lstExec(built.require<QListWidget>("lstExec")),
+      mnuExit(built.requireAction("mnuExit")),
+      mnuFont(built.requireAction("mnuFont")),
+      mnuFile(built.requireAction("mnuFile")),
+      mnuOpen(built.requireAction("mnuOpen")),
+      mnuSave(built.requireAction("mnuSave")),
+      mnuSaveAs(built.requireAction("mnuSaveAs")),
+      mnuLog(built.requireAction("mnuLog")),
+      mnuLogCopy(built.requireAction("mnuLogCopy")),
+      mnuLogSave(built.requireAction("mnuLogSave")),
+      mnuOption(built.requireAction("mnuOption")),
+      mnuDefault(built.requireAction("mnuDefault")),
+      mnuMkdir(built.requireAction("mnuMkdir")),
+      mnuHelp(built.requireAction("mnuHelp")),
+      mnuAbout(built.requireAction("mnuAbout")) {}
+
+win::Panel3D* FrmMain::pnlMainDown() const { return ui_->pnlMainDown; }
+win::Panel3D* FrmMain::pnlMainLeft() const { return ui_->pnlMainLeft; }
+win::Panel3D* FrmMain::pnlMainRight() const { return ui_->pnlMainRight; }
+QPushButton* FrmMain::btnOk() const { return ui_->btnOk; }
+QPushButton* FrmMain::btnCancel() const { return ui_->btnCancel; }
+QLabel* FrmMain::lblDirIn() const { return ui_->lblDirIn; }
+QLabel* FrmMain::lblDirOut() const { return ui_->lblDirOut; }
+win::DriveListBox* FrmMain::dlbDriveIn() const { return ui_->dlbDriveIn; }
+win::DirListBox* FrmMain::dlbDirIn() const { return ui_->dlbDirIn; }
+win::DriveListBox* FrmMain::dlbDriveOut() const { return ui_->dlbDriveOut; }
+win::DirListBox* FrmMain::dlbDirOut() const { return ui_->dlbDirOut; }
+QListWidget* FrmMain::lstDirIn() const { return ui_->lstDirIn; }
+QListWidget* FrmMain::ltbDirListIn() const { return ui_->ltbDirListIn; }
+QListWidget* FrmMain::lstExec() const { return ui_->lstExec; }
+QLineEdit* FrmMain::txbDirOutPath() const { return ui_->txbDirOutPath; }
+QPushButton* FrmMain::button(const char* name) const { return built_.require<QPushButton>(name); }
+QAction* FrmMain::menu(const char* name) const { return built_.requireAction(name); }
 
 void FrmMain::connectHandlers() {
     connect(btnOk(), &QPushButton::clicked, this, &FrmMain::btnOk_Click);
     connect(btnCancel(), &QPushButton::clicked, this, &FrmMain::btnCancel_Click);
-    connect(button("btnOneAdd"), &QPushButton::clicked, this, &FrmMain::btnOneAdd_Click);
-    connect(button("btnAllAdd"), &QPushButton::clicked, this, &FrmMain::btnAllAdd_Click);
-    connect(button("btnOneDel"), &QPushButton::clicked, this, &FrmMain::btnOneDel_Click);
-    connect(button("btnAllDel"), &QPushButton::clicked, this, &FrmMain::btnAllDel_Click);
-    connect(button("btnDirCopy"), &QPushButton::clicked, this, &FrmMain::btnDirCopy_Click);
-    connect(button("btnDirOutCopy"), &QPushButton::clicked, this, &FrmMain::btnDirOutCopy_Click);
-    connect(button("btnDirInCopy"), &QPushButton::clicked, this, &FrmMain::btnDirInCopy_Click);
+    connect(ui_->btnOneAdd, &QPushButton::clicked, this, &FrmMain::btnOneAdd_Click);
+    connect(ui_->btnAllAdd, &QPushButton::clicked, this, &FrmMain::btnAllAdd_Click);
+    connect(ui_->btnOneDel, &QPushButton::clicked, this, &FrmMain::btnOneDel_Click);
+    connect(ui_->btnAllDel, &QPushButton::clicked, this, &FrmMain::btnAllDel_Click);
+    connect(ui_->btnDirCopy, &QPushButton::clicked, this, &FrmMain::btnDirCopy_Click);
+    connect(ui_->btnDirOutCopy, &QPushButton::clicked, this, &FrmMain::btnDirOutCopy_Click);
+    connect(ui_->btnDirInCopy, &QPushButton::clicked, this, &FrmMain::btnDirInCopy_Click);
 
     connect(dlbDriveIn(), &win::DriveListBox::changed, this, &FrmMain::dlbDriveIn_Change);
     connect(dlbDirIn(), &win::DirListBox::changed, this, &FrmMain::refillDirIn);
@@ -129,18 +170,18 @@ void FrmMain::connectHandlers() {
     dlbDriveOut()->setKeyPressHandler([this](int& k) { dlbDriveOut_KeyPress(k); });
     dlbDirOut()->setKeyPressHandler([this](int& k) { dlbDirOut_KeyPress(k); });
 
-    connect(menu("mnuExit"), &QAction::triggered, this, &FrmMain::mnuExit_Click);
-    connect(menu("mnuFont"), &QAction::triggered, this, [this] { dialogs().chooseFont(); });
-    connect(menu("mnuOpen"), &QAction::triggered, this, &FrmMain::mnuOpen_Click);
-    connect(menu("mnuSave"), &QAction::triggered, this, &FrmMain::mnuSave_Click);
-    connect(menu("mnuSaveAs"), &QAction::triggered, this, &FrmMain::mnuSaveAs_Click);
-    connect(menu("mnuLogCopy"), &QAction::triggered, this, &FrmMain::mnuLogCopy_Click);
-    connect(menu("mnuLogSave"), &QAction::triggered, this, &FrmMain::mnuLogSave_Click);
-    connect(menu("mnuOption"), &QAction::triggered, this, [this] { dialogs().showOption(); });
-    connect(menu("mnuDefault"), &QAction::triggered, this, [this] { dialogs().showDefault(); });
-    connect(menu("mnuMkdir"), &QAction::triggered, this, [this] { dialogs().showMkdir(); });
-    connect(menu("mnuHelp"), &QAction::triggered, this, [this] { dialogs().showHelpContents(this); });
-    connect(menu("mnuAbout"), &QAction::triggered, this, [this] { dialogs().showAbout(); });
+    connect(ui_->mnuExit, &QAction::triggered, this, &FrmMain::mnuExit_Click);
+    connect(ui_->mnuFont, &QAction::triggered, this, [this] { dialogs().chooseFont(); });
+    connect(ui_->mnuOpen, &QAction::triggered, this, &FrmMain::mnuOpen_Click);
+    connect(ui_->mnuSave, &QAction::triggered, this, &FrmMain::mnuSave_Click);
+    connect(ui_->mnuSaveAs, &QAction::triggered, this, &FrmMain::mnuSaveAs_Click);
+    connect(ui_->mnuLogCopy, &QAction::triggered, this, &FrmMain::mnuLogCopy_Click);
+    connect(ui_->mnuLogSave, &QAction::triggered, this, &FrmMain::mnuLogSave_Click);
+    connect(ui_->mnuOption, &QAction::triggered, this, [this] { dialogs().showOption(); });
+    connect(ui_->mnuDefault, &QAction::triggered, this, [this] { dialogs().showDefault(); });
+    connect(ui_->mnuMkdir, &QAction::triggered, this, [this] { dialogs().showMkdir(); });
+    connect(ui_->mnuHelp, &QAction::triggered, this, [this] { dialogs().showHelpContents(this); });
+    connect(ui_->mnuAbout, &QAction::triggered, this, [this] { dialogs().showAbout(); });
 }
 
 // ---- Start-up -------------------------------------------------------------------------
@@ -152,15 +193,18 @@ bool FrmMain::load(const QStringList& arguments) {
         return false;
     }
     setWindowTitle(QStringLiteral("Velmora for Win16"));
-    static_cast<win::AutoLabel*>(lblDirIn())->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ"));
+    ui_->lblDirIn->setCaption(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘ"));
     Settings_Load();
     Unlha_Check();
-    Font_Apply();
+    // The stored placement goes to the window before Font_Apply shows it: a window placed
+    // only after it was shown races the window manager's own placement of it.
     readPlacement();
+    Font_Apply();
+    fitStoredFrame();  // the margins a window system knows at once (none before framing)
     loaded_ = true;
 
     setBrowser(dlbDriveIn(), dlbDirIn(), Dir_In_Yuko ? IN_DIR : OldDir_In);
-    setBrowser(dlbDriveOut(), dlbDirOut(), Dir_Out_Yuko ? OUT_DIR : OldDir_Out);
+    setBrowser(dlbDriveOut(), dlbDirOut(), OutDir_Start());
 
     if (arguments.join(u' ').isEmpty()) {
         List_File.clear();
@@ -203,10 +247,10 @@ void FrmMain::readPlacement() {
     const qint16 current = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const qint16 state = Placement_ReadInt("Main_WindowState", current);
 
-    // Left/top/width/height are the outer frame, as the store has always held them.
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    move(left, top);
-    resize(std::max(1, width - frameExtra.width()), std::max(1, height - frameExtra.height()));
+    // Left/top/width/height are the outer frame, as the store has always held them. The
+    // frame's margins are known only once the window manager has framed the window.
+    storedFrame_ = QRect(left, top, std::max(1, width), std::max(1, height));
+    fitStoredFrame();
     if (state == kStateMinimised)
         setWindowState(Qt::WindowMinimized);
     else if (state == kStateMaximised)
@@ -215,13 +259,53 @@ void FrmMain::readPlacement() {
         setWindowState(Qt::WindowNoState);
 }
 
+// Places the window so that its frame has the stored position and size. Until the
+// window manager has framed the window (margins still 0) the frame is the client area;
+// the first event that shows margins places it again, once. Without a window manager
+// the margins stay 0 and the client area keeps the stored placement.
+void FrmMain::fitStoredFrame() {
+    // A minimised or maximised window is placed when it returns to normal.
+    if (!storedFrame_.isValid() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    const QRect frame = storedFrame_;
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!m.isNull())
+        storedFrame_ = QRect();  // before moving: the move's own events come back here
+    move(frame.topLeft());  // a top-level's position is its frame's, by the margins known
+    resize(std::max(1, frame.width() - m.left() - m.right()), std::max(1, frame.height() - m.top() - m.bottom()));
+}
+
+// The window manager frames the window some time after it is shown; the events that
+// follow (the frame's paint, activation, the move into the frame) look for its margins.
+// The check is queued, so that the window is not placed from inside a paint.
+bool FrmMain::event(QEvent* event) {
+    if (storedFrame_.isValid()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            QMetaObject::invokeMethod(this, [this] {
+                if (storedFrame_.isValid() && windowHandle() && !windowHandle()->frameMargins().isNull())
+                    fitStoredFrame();
+            }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 // A minimised or maximised window stores the normal frame it returns to, so that the
 // next start restores a usable size beneath the stored state.
 void FrmMain::writePlacement() {
     const qint16 state = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
     const int dpi = win::logicalDpi(this);
     QRect frame = frameGeometry();
-    if (state != kStateNormal) {
+    if (state != kStateNormal && storedFrame_.isValid()) {
+        frame = storedFrame_;  // never normal since the start: the frame as read
+    } else if (state != kStateNormal) {
         const QSize frameExtra = frameGeometry().size() - geometry().size();
         frame = QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
                       normalGeometry().size() + frameExtra);
@@ -239,9 +323,9 @@ void FrmMain::Font_Apply() {
     hide();
     // The picture buttons keep the designed font; set explicitly, the window's new font
     // no longer reaches them through their panels.
-    for (const char* name : {"btnDirCopy", "btnDirOutCopy", "btnAllDel", "btnOneDel", "btnAllAdd", "btnOneAdd",
-                             "btnDirInCopy"}) {
-        QWidget* b = built_.controls.value(QString::fromUtf8(name));
+    const Controls& c = *ui_;
+    for (QWidget* b :
+         {c.btnDirCopy, c.btnDirOutCopy, c.btnAllDel, c.btnOneDel, c.btnAllAdd, c.btnOneAdd, c.btnDirInCopy}) {
         QFont designed = b->font();
         designed.setFamilies(designed.families());
         designed.setPointSizeF(designed.pointSizeF());
@@ -256,11 +340,10 @@ void FrmMain::Font_Apply() {
                              (QFontDatabase::hasFamily(Font_Name) ||
                               std::any_of(substitutes.begin(), substitutes.end(),
                                           [](const QString& face) { return QFontDatabase::hasFamily(face); }));
-    QList<QWidget*> targets{this};
-    for (const char* name : {"pnlMainLeft", "lblDirIn", "dlbDriveIn", "dlbDirIn", "ltbDirListIn", "pnlMainRight",
-                             "lblDirOut", "dlbDriveOut", "dlbDirOut", "txbDirOutPath", "lstExec", "lstDirIn",
-                             "pnlMainDown", "btnCancel", "btnOk"})
-        targets.append(built_.controls.value(QString::fromUtf8(name)));
+    const std::initializer_list<QWidget*> targets{this, c.pnlMainLeft, c.lblDirIn, c.dlbDriveIn, c.dlbDirIn,
+                                                  c.ltbDirListIn, c.pnlMainRight, c.lblDirOut, c.dlbDriveOut,
+                                                  c.dlbDirOut, c.txbDirOutPath, c.lstExec, c.lstDirIn,
+                                                  c.pnlMainDown, c.btnCancel, c.btnOk};
     for (QWidget* w : targets) {
         // Each of the four settings is its own step; one that cannot apply is skipped.
         QFont font = w->font();
@@ -283,10 +366,8 @@ void FrmMain::layoutClient() {
     const int dpi = logicalDpi(this);
     const int W = pixelsToTwips(client_->width(), dpi);
     const int H = pixelsToTwips(client_->height(), dpi);
-    const auto height = [](const char* name, const BuiltWindow& b) {
-        return twipsGeometry(b.controls.value(QString::fromUtf8(name))).height();
-    };
-    const auto ctl = [this](const char* name) { return built_.controls.value(QString::fromUtf8(name)); };
+    const Controls& c = *ui_;
+    const auto height = [](const QWidget* w) { return twipsGeometry(w).height(); };
 
     const int half = W / 2;
     if (half > 0) {
@@ -298,45 +379,47 @@ void FrmMain::layoutClient() {
     if (avail <= 0)
         avail = twipsGeometry(pnlMainLeft()).height();
     if (inner > 0) {
-        for (const char* name : {"lblDirIn", "dlbDriveIn", "dlbDirIn", "lstDirIn", "ltbDirListIn", "lblDirOut",
-                                 "dlbDriveOut", "dlbDirOut", "txbDirOutPath", "lstExec"})
-            setTwipsWidth(ctl(name), inner);
-        const int x = half - 120 - twipsGeometry(ctl("btnDirOutCopy")).width();
+        const std::initializer_list<QWidget*> widened{c.lblDirIn, c.dlbDriveIn, c.dlbDirIn, c.lstDirIn,
+                                                      c.ltbDirListIn, c.lblDirOut, c.dlbDriveOut, c.dlbDirOut,
+                                                      c.txbDirOutPath, c.lstExec};
+        for (QWidget* w : widened)
+            setTwipsWidth(w, inner);
+        const int x = half - 120 - twipsGeometry(c.btnDirOutCopy).width();
         if (x > 0) {
-            setTwipsLeft(ctl("btnDirOutCopy"), x);
-            setTwipsLeft(ctl("btnDirCopy"), x);
+            setTwipsLeft(c.btnDirOutCopy, x);
+            setTwipsLeft(c.btnDirCopy, x);
         }
     }
 
-    const int hL = height("lblDirIn", built_);
-    const int hD = height("dlbDriveIn", built_);
-    const int hB = height("btnAllDel", built_);
+    const int hL = height(c.lblDirIn);
+    const int hD = height(c.dlbDriveIn);
+    const int hB = height(c.btnAllDel);
     const int list = roundEven((avail - 350 - hL - hD - hB) / 3.0);
     if (list > 0) {
-        setTwipsTop(ctl("lblDirIn"), 50);
-        setTwipsTop(ctl("dlbDriveIn"), 100 + hL);
-        setTwipsTop(ctl("dlbDirIn"), 150 + hL + hD);
-        setTwipsHeight(ctl("dlbDirIn"), list);
-        setTwipsTop(ctl("lstDirIn"), 200 + hL + hD + list);
-        setTwipsHeight(ctl("lstDirIn"), list);
-        for (const char* name : {"btnOneAdd", "btnAllAdd", "btnOneDel", "btnAllDel", "btnDirCopy"})
-            setTwipsTop(ctl(name), 250 + hL + hD + 2 * list);
-        setTwipsTop(ctl("ltbDirListIn"), 300 + hL + hD + 2 * list + hB);
-        setTwipsHeight(ctl("ltbDirListIn"), list);
+        setTwipsTop(c.lblDirIn, 50);
+        setTwipsTop(c.dlbDriveIn, 100 + hL);
+        setTwipsTop(c.dlbDirIn, 150 + hL + hD);
+        setTwipsHeight(c.dlbDirIn, list);
+        setTwipsTop(c.lstDirIn, 200 + hL + hD + list);
+        setTwipsHeight(c.lstDirIn, list);
+        for (QWidget* w : {c.btnOneAdd, c.btnAllAdd, c.btnOneDel, c.btnAllDel, c.btnDirCopy})
+            setTwipsTop(w, 250 + hL + hD + 2 * list);
+        setTwipsTop(c.ltbDirListIn, 300 + hL + hD + 2 * list + hB);
+        setTwipsHeight(c.ltbDirListIn, list);
     }
 
-    const int hL2 = height("lblDirOut", built_);
-    const int hD2 = height("dlbDriveOut", built_);
-    const int hT = height("txbDirOutPath", built_);
+    const int hL2 = height(c.lblDirOut);
+    const int hD2 = height(c.dlbDriveOut);
+    const int hT = height(c.txbDirOutPath);
     const int list2 = roundEven((avail - 300 - hL2 - hD2 - hT) / 2.0);
     if (list2 > 0) {
-        setTwipsTop(ctl("lblDirOut"), 50);
-        setTwipsTop(ctl("dlbDriveOut"), 100 + hL2);
-        setTwipsTop(ctl("dlbDirOut"), 150 + hL2 + hD2);
-        setTwipsHeight(ctl("dlbDirOut"), list2);
-        setTwipsTop(ctl("txbDirOutPath"), 200 + hL2 + hD2 + list2);
-        setTwipsTop(ctl("lstExec"), 250 + hL2 + hD2 + list2 + hT);
-        setTwipsHeight(ctl("lstExec"), list2);
+        setTwipsTop(c.lblDirOut, 50);
+        setTwipsTop(c.dlbDriveOut, 100 + hL2);
+        setTwipsTop(c.dlbDirOut, 150 + hL2 + hD2);
+        setTwipsHeight(c.dlbDirOut, list2);
+        setTwipsTop(c.txbDirOutPath, 200 + hL2 + hD2 + list2);
+        setTwipsTop(c.lstExec, 250 + hL2 + hD2 + list2 + hT);
+        setTwipsHeight(c.lstExec, list2);
     }
 
     const int x = W - 120 - twipsGeometry(btnCancel()).width();
@@ -358,8 +441,6 @@ void FrmMain::placeRunProgress() {
 // ---- Activation -----------------------------------------------------------------------
 
 void FrmMain::activate() {
-    if (running_)
-        return;
     cancelFlag_ = false;
     refillDirIn();
     Button_Check();
@@ -377,7 +458,7 @@ void FrmMain::onFocusWindowChanged(QWindow* now) {
     if (now == windowHandle()) {
         const bool fromOwnWindow = returnActivates_;
         returnActivates_ = false;
-        if (fromOwnWindow && loaded_)
+        if (fromOwnWindow && loaded_ && !running_)
             activate();
         return;
     }
@@ -430,8 +511,6 @@ void FrmMain::requestClose() {
 }
 
 void FrmMain::mnuExit_Click() {
-    if (running_)
-        return;
     dialogs().destroyForExit();
     close();
 }
@@ -451,15 +530,16 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
-            int context = m->activeAction() ? m->activeAction()->data().toInt() : 0;
-            if (context == 0)
-                context = m->menuAction()->data().toInt();
+            // The highlighted item's topic: a sub-item has none of its own, so that is the
+            // window's; with no item highlighted yet, the title's.
+            const QAction* item = m->activeAction();
+            const int context = (item ? item : m->menuAction())->data().toInt();
             m->close();
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;
         }
-        if (watched == menuBar()) {
-            const QAction* active = menuBar()->activeAction();
+        if (watched == menuBar_) {
+            const QAction* active = menuBar_->activeAction();
             const int context = active ? active->data().toInt() : 0;
             dialogs().showHelpTopic(this, context ? context : win::frmMainDef().helpContext);
             return true;
@@ -479,6 +559,8 @@ void FrmMain::keyPressEvent(QKeyEvent* event) {
 // ---- Lock during a run ----------------------------------------------------------------
 
 void FrmMain::setMenusEnabled(bool on) {
-    for (const char* name : kTopMenus)
-        menu(name)->setEnabled(on);
+    const Controls& c = *ui_;
+    for (QAction* a : {c.mnuExit, c.mnuFont, c.mnuFile, c.mnuLog, c.mnuOption, c.mnuDefault, c.mnuMkdir, c.mnuHelp,
+                       c.mnuAbout})
+        a->setEnabled(on);
 }

@@ -4,14 +4,19 @@
 //
 // The handlers are public and named after their control and event, so the tests drive
 // them the way the window system does.
+// During a run the window is locked (lockWindow): its controls are disabled and an input
+// lock refuses every key, click and shortcut but those of btnCancel, so no handler needs a
+// run guard of its own.
 #pragma once
 
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "engine/batch_run.h"
 #include "ui/dialogs/dialog_set.h"
+#include "ui/dialogs/mkdir_window.h"
 #include "ui/windows/window_builder.h"
 
 class QLabel;
@@ -20,14 +25,59 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 namespace win {
+class AutoLabel;
 class DirListBox;
 class DriveListBox;
 class Panel3D;
+class InputLock;
+class WrapMenuBar;
 }  // namespace win
 
-class FrmMain : public QMainWindow, public BatchWindow {
+class FrmMain : public QMainWindow, public BatchWindow, public MkdirWindow {
     Q_OBJECT
 public:
+    // The window's controls and menu items, taken from its definition once
+    // (window_builder.h).
+    struct Controls {
+        explicit Controls(const win::BuiltWindow& built);
+        win::Panel3D* pnlMainDown;
+        QPushButton* btnOk;
+        QPushButton* btnCancel;
+        win::Panel3D* pnlMainLeft;
+        win::AutoLabel* lblDirIn;
+        win::DriveListBox* dlbDriveIn;
+        win::DirListBox* dlbDirIn;
+        QListWidget* lstDirIn;
+        QPushButton* btnOneAdd;
+        QPushButton* btnAllAdd;
+        QPushButton* btnOneDel;
+        QPushButton* btnAllDel;
+        QPushButton* btnDirCopy;
+        QPushButton* btnDirOutCopy;
+        QListWidget* ltbDirListIn;
+        win::Panel3D* pnlMainRight;
+        win::AutoLabel* lblDirOut;
+        win::DriveListBox* dlbDriveOut;
+        win::DirListBox* dlbDirOut;
+        QPushButton* btnDirInCopy;
+        QLineEdit* txbDirOutPath;
+        QListWidget* lstExec;
+        QAction* mnuExit;
+        QAction* mnuFont;
+        QAction* mnuFile;
+        QAction* mnuOpen;
+        QAction* mnuSave;
+        QAction* mnuSaveAs;
+        QAction* mnuLog;
+        QAction* mnuLogCopy;
+        QAction* mnuLogSave;
+        QAction* mnuOption;
+        QAction* mnuDefault;
+        QAction* mnuMkdir;
+        QAction* mnuHelp;
+        QAction* mnuAbout;
+    };
+
     explicit FrmMain(QWidget* parent = nullptr);
     ~FrmMain() override;
 
@@ -36,10 +86,10 @@ public:
     // shown and nothing is loaded or saved.
     bool load(const QStringList& arguments);
 
-    // ---- Offered to the dialogs ----
-    void Path_Check();                          // dlbDirIn, then dlbDirOut re-read the disk
-    QString outputDir() const override;         // the path of dlbDirOut
-    bool setOutputDir(const QString& dosPath);  // moves dlbDriveOut and dlbDirOut there
+    // ---- MkdirWindow (outputDir also BatchWindow's) ----
+    void Path_Check() override;
+    QString outputDir() const override;
+    bool setOutputDir(const QString& dosPath) override;
     DialogSet& dialogs() { return *dialogs_; }
 
     // ---- Window operations ----
@@ -85,6 +135,7 @@ public:
     // ---- Controls by name, as the definition made them ----
     const win::BuiltWindow& built() const { return built_; }
     QWidget* client() const { return client_; }
+    win::WrapMenuBar* menuBarWidget() const { return menuBar_; }
     win::Panel3D* pnlMainDown() const;
     win::Panel3D* pnlMainLeft() const;
     win::Panel3D* pnlMainRight() const;
@@ -100,8 +151,9 @@ public:
     QListWidget* ltbDirListIn() const;
     QListWidget* lstExec() const;
     QLineEdit* txbDirOutPath() const;
-    QPushButton* button(const char* name) const;
-    QAction* menu(const char* name) const;
+    const Controls& controls() const { return *ui_; }
+    QPushButton* button(const char* name) const;  // by name, checked
+    QAction* menu(const char* name) const;        // by name, checked
     QProgressBar* runProgress() const { return runProgress_; }
 
     // ---- BatchWindow ----
@@ -118,6 +170,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -126,6 +179,7 @@ private:
     void addEntries(bool selectedOnly);
     void readPlacement();
     void writePlacement();
+    void fitStoredFrame();
     void setBrowser(win::DriveListBox* drive, win::DirListBox* dir, const QString& path);
     void dirListKeyPress(win::DirListBox* dir, int& keyAscii);
     void onFocusWindowChanged(QWindow* now);
@@ -134,11 +188,15 @@ private:
     void showHelpForFocus();
 
     QWidget* client_;
+    win::WrapMenuBar* menuBar_;
     win::BuiltWindow built_;
+    std::optional<const Controls> ui_;
     std::unique_ptr<JobList> jobList_;
     std::unique_ptr<LogList> log_;
     std::unique_ptr<DialogSet> dialogs_;
+    std::unique_ptr<win::InputLock> runLock_;  // during a run: only btnCancel takes input
     QProgressBar* runProgress_ = nullptr;
+    QRect storedFrame_;  // the stored frame, pixels, until the window manager has framed us
     bool returnActivates_ = false;  // the window last active was a window of ours, not a message box
     bool cancelFlag_ = false;
     bool running_ = false;

@@ -1,17 +1,17 @@
 // frmMain: the batch run from btnOk, and the window as the engine sees it.
 #include <QApplication>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
+#include "ui/windows/input_lock.h"
 #include "ui/windows/panel_3d.h"
+#include "ui/windows/prompter.h"
 
 void FrmMain::btnOk_Click() {
-    if (running_ || ltbDirListIn()->count() == 0)
+    if (ltbDirListIn()->count() == 0)
         return;
     running_ = true;
     runProgress_->setRange(0, 1000);
@@ -37,7 +37,10 @@ LogList& FrmMain::log() { return *log_; }
 
 void FrmMain::clearDirInSelection() { lstDirIn()->clearSelection(); }
 
+// The controls are disabled, so that the window shows it is locked; the input lock
+// refuses the user's input to everything else, so that no handler needs a guard of its own.
 void FrmMain::lockWindow() {
+    runLock_ = std::make_unique<win::InputLock>(*this, QList<QWidget*>{btnCancel()});
     btnOk()->setEnabled(false);
     pnlMainLeft()->setEnabled(false);
     pnlMainRight()->setEnabled(false);
@@ -50,6 +53,7 @@ void FrmMain::unlockWindow() {
     pnlMainLeft()->setEnabled(true);
     pnlMainRight()->setEnabled(true);
     setMenusEnabled(true);
+    runLock_.reset();
 }
 
 void FrmMain::processEvents() {

@@ -9,10 +9,10 @@
 
 #include "engine/path_helpers.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/prompter.h"
 
 namespace {
 constexpr int kJobListLimit = 1000;  // entries the add buttons fill the job list to
@@ -21,10 +21,10 @@ constexpr int kJobListLimit = 1000;  // entries the add buttons fill the job lis
 void FrmMain::Button_Check() {
     const bool any = ltbDirListIn()->count() > 0;
     btnOk()->setEnabled(any);
-    button("btnOneDel")->setEnabled(any);
-    button("btnAllDel")->setEnabled(any);
-    menu("mnuSave")->setEnabled(any);
-    menu("mnuSaveAs")->setEnabled(any);
+    ui_->btnOneDel->setEnabled(any);
+    ui_->btnAllDel->setEnabled(any);
+    ui_->mnuSave->setEnabled(any);
+    ui_->mnuSaveAs->setEnabled(any);
 }
 
 void FrmMain::List_Add(const QString& item) {
@@ -87,20 +87,26 @@ void FrmMain::dlbDirIn_KeyPress(int& keyAscii) { dirListKeyPress(dlbDirIn(), key
 // thousand look-ups rather than a million comparisons; the comparison stays exact.
 void FrmMain::addEntries(bool selectedOnly) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString base = dlbDirIn()->path();
+    // The upper-case form only where it still names the directory picked: beside a
+    // sibling "DATA", "Data" stays "Data".
+    const QString dir = dlbDirIn()->path();
+    QString base = Path_Upper(dir);
     if (!base.endsWith(u'\\'))
         base += u'\\';
+    QStringList names;
+    for (int i = 0; i < lstDirIn()->count(); ++i) {
+        if (!selectedOnly || lstDirIn()->item(i)->isSelected())
+            names.append(lstDirIn()->item(i)->text());
+    }
+    names = Names_Upper(dir, names);
     QListWidget* jobs = ltbDirListIn();
     QSet<QString> present;
     present.reserve(jobs->count());
     for (int i = 0; i < jobs->count(); ++i)
         present.insert(jobs->item(i)->text());
     QStringList added;
-    for (int i = 0; i < lstDirIn()->count(); ++i) {
-        const QListWidgetItem* item = lstDirIn()->item(i);
-        if (selectedOnly && !item->isSelected())
-            continue;
-        const QString candidate = Name_Upper(base + item->text());
+    for (const QString& name : names) {
+        const QString candidate = base + name;
         if (jobs->count() + added.size() > kJobListLimit - 1) {
             jobs->addItems(added);
             added.clear();
@@ -184,7 +190,7 @@ void FrmMain::showOutputPath() {
 }
 
 void FrmMain::OutLabel_Reset() {
-    static_cast<win::AutoLabel*>(lblDirOut())->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ"));
+    ui_->lblDirOut->setCaption(QStringLiteral("圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ"));
     lblDirOut()->repaint();
 }
 

@@ -3,19 +3,16 @@
 #include <QGuiApplication>
 #include <QListWidget>
 
+#include "engine/list_file.h"
 #include "engine/path_helpers.h"
+#include "engine/text_file.h"
 #include "settings/settings.h"
 #include "ui/main/frm_main.h"
-#include "ui/main/prompter.h"
-#include "ui/main/text_file.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/prompter.h"
 
 namespace {
-
-// A list file is paths, one a line; anything larger than this is not one, and reading
-// it would only freeze the window filling the job list.
-constexpr qint64 kListFileMaxBytes = 4 << 20;
 
 FileDialogRequest listDialog(const QString& proposed) {
     const win::FileDialogDef& d = win::frmMainDef().fileDialogs.at(1);
@@ -30,29 +27,29 @@ FileDialogRequest logDialog() {
 }  // namespace
 
 void FrmMain::List_Open() {
-    const auto lines = TextFile_ReadLines(List_File, kListFileMaxBytes);
-    if (!lines || lines->isEmpty())
+    ListFileProblem problem = ListFileProblem::None;
+    const auto list = ListFile_Read(List_File, &problem);
+    if (problem == ListFileProblem::NotRegular)
+        prompter().inform(this, QStringLiteral("通常のファイルではないため開けません。"));
+    if (!list)
         return;
-    const QString outDir = lines->constFirst();
-    if (!dlbDriveOut()->setDrive(outDir) || !dlbDirOut()->setPath(outDir))
+    if (!dlbDriveOut()->setDrive(list->outputDir) || !dlbDirOut()->setPath(list->outputDir))
         return;
     ltbDirListIn()->clear();
-    ltbDirListIn()->addItems(lines->mid(1));
+    ltbDirListIn()->addItems(list->entries);
 }
 
 void FrmMain::List_Save() {
     if (File_Exists(List_File) &&
         !prompter().ask(this, QStringLiteral("ﾌｧｲﾙが存在しています。上書きしてよろしいですか。")))
         return;
-    QStringList lines{dlbDirOut()->path()};
+    ListFile list{dlbDirOut()->path(), {}};
     for (int i = 0; i < ltbDirListIn()->count(); ++i)
-        lines.append(ltbDirListIn()->item(i)->text());
-    TextFile_Write(List_File, lines);
+        list.entries.append(ltbDirListIn()->item(i)->text());
+    ListFile_Write(List_File, list);
 }
 
 void FrmMain::mnuOpen_Click() {
-    if (running_)
-        return;
     const QString chosen = prompter().openFileName(this, listDialog(List_File));
     if (!chosen.isEmpty()) {
         List_File = chosen;
@@ -62,7 +59,7 @@ void FrmMain::mnuOpen_Click() {
 }
 
 void FrmMain::mnuSave_Click() {
-    if (running_ || ltbDirListIn()->count() == 0)
+    if (ltbDirListIn()->count() == 0)
         return;
     if (List_File.isEmpty()) {
         const QString chosen = prompter().saveFileName(this, listDialog(QString()));
@@ -75,7 +72,7 @@ void FrmMain::mnuSave_Click() {
 }
 
 void FrmMain::mnuSaveAs_Click() {
-    if (running_ || ltbDirListIn()->count() == 0)
+    if (ltbDirListIn()->count() == 0)
         return;
     const QString chosen = prompter().saveFileName(this, listDialog(List_File));
     if (!chosen.isEmpty()) {
@@ -86,8 +83,6 @@ void FrmMain::mnuSaveAs_Click() {
 }
 
 void FrmMain::mnuLogCopy_Click() {
-    if (running_)
-        return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     if (lstExec()->count() == 0)
@@ -100,8 +95,6 @@ void FrmMain::mnuLogCopy_Click() {
 }
 
 void FrmMain::mnuLogSave_Click() {
-    if (running_)
-        return;
     const QString chosen = prompter().saveFileName(this, logDialog());
     if (!chosen.isEmpty())
         Log_Save(chosen);

@@ -7,6 +7,7 @@
 #include "ui/main/close_signals.h"
 #include "ui/main/command_line.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/qt_japanese.h"
 #include "ui/main/velmora_help.h"
 
 namespace {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QtJapanese_Install();
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 

@@ -1,12 +1,12 @@
 #include "ui/windows/dir_list_box.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "platform/dos_platform.h"
+#include "ui/windows/pictures.h"
+#include "ui/windows/twips.h"
 
 namespace win {
 
@@ -29,7 +29,7 @@ public:
                 return full.left(2).toLower() + u'\\';
             return full.mid(full.lastIndexOf(u'\\') + 1);
         case Qt::DecorationRole:
-            return QApplication::style()->standardIcon(inChain ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon);
+            return inChain ? box_.openFolder_ : box_.closedFolder_;
         case Qt::UserRole:  // indentation level
             return inChain ? row : chain;
         default:
@@ -49,7 +49,8 @@ private:
 
 namespace {
 
-// Indents each entry by its level in the tree, as a directory tree does.
+// Indents each entry by its level in the tree, as a directory tree does. A row is as
+// high as a list box's row, one line of text: the picture does not make it higher.
 class IndentDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -61,11 +62,25 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.rwidth() += indent(option) * index.data(Qt::UserRole).toInt();
+        textOnly_ = true;
+        s.setHeight(QStyledItemDelegate::sizeHint(option, index).height());
+        textOnly_ = false;
         return s;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (textOnly_) {
+            option->features &= ~QStyleOptionViewItem::HasDecoration;
+            option->icon = QIcon();
+            option->decorationSize = QSize(0, 0);
+        }
     }
 
 private:
     static int indent(const QStyleOptionViewItem& option) { return option.fontMetrics.height() / 2; }
+    mutable bool textOnly_ = false;  // while measuring the row's height
 };
 
 // The path as spelled on disk (components are found ignoring case), on the same drive.
@@ -94,6 +109,11 @@ QString diskSpelling(const QString& fullDosPath) {
 }  // namespace
 
 DirListBox::DirListBox(QWidget* parent) : QListView(parent), model_(new DirListModel(*this)) {
+    // The folder pictures are 16 pixels at 96 dpi, scaled with the screen.
+    const int side = qRound(16 * logicalDpi(this) / 96.0);
+    setIconSize(QSize(side, side));
+    openFolder_ = QIcon(drawPicture(Picture::FolderOpen, side));
+    closedFolder_ = QIcon(drawPicture(Picture::FolderClosed, side));
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);

@@ -11,6 +11,7 @@
 // itself only moves the highlight.
 #pragma once
 
+#include <QIcon>
 #include <QListView>
 #include <QStringList>
 
@@ -53,6 +54,8 @@ private:
     int rowOf(int index) const { return index + chainCount(); }
 
     DirListModel* model_;
+    QIcon openFolder_;    // the root and the path's chain
+    QIcon closedFolder_;  // the subdirectories
     KeyPressHandler keyHandler_;
     QString path_;
     QStringList chain_;    // full paths, root first, path last

@@ -18,6 +18,8 @@ const QColor kRed(255, 0, 0);
 const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kNavy(0, 0, 128);
+const QColor kYellow(255, 255, 0);
+const QColor kOlive(128, 128, 0);
 
 // A chevron pointing down inside the unit square (0..32), its tip at tipY.
 QPolygonF chevronDown(double cx, double tipY, double halfWidth, double depth, double thickness) {
@@ -67,6 +69,25 @@ void drawCabinet(QPainter& p) {
     p.drawRect(QRectF(12, 22, 4, 2));
 }
 
+// A folder seen from the front, with its tab at the top left; open, the front leans
+// back to show the inside. It keeps two units clear above and below, so that the
+// picture fits a list row a pixel lower than itself.
+void drawFolder(QPainter& p, bool open) {
+    p.setPen(QPen(kOlive, 1.5));
+    p.setBrush(kYellow);
+    const QPolygonF back({QPointF(3, 7), QPointF(12, 7), QPointF(15, 10), QPointF(29, 10), QPointF(29, 27),
+                          QPointF(3, 27)});
+    p.drawPolygon(back);
+    if (open) {
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(6, 12, 20, 8));
+        p.setBrush(kYellow);
+        p.drawPolygon(QPolygonF({QPointF(8, 16), QPointF(31, 16), QPointF(27, 27), QPointF(3, 27)}));
+    } else {
+        p.drawLine(QPointF(3, 13), QPointF(29, 13));
+    }
+}
+
 }  // namespace
 
 QPixmap drawPicture(Picture picture, int size) {
@@ -110,6 +131,12 @@ QImage drawPictureImage(Picture picture, int size) {
         fillShape(p, turn.map(chevronDown(16, 24, 10, 12, 6)), kBlue, kNavy);
         break;
     }
+    case Picture::FolderClosed:
+        drawFolder(p, false);
+        break;
+    case Picture::FolderOpen:
+        drawFolder(p, true);
+        break;
     case Picture::ChevronLeft: {
         QTransform turn;
         turn.translate(16, 16).rotate(90).translate(-16, -16);

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
@@ -111,9 +111,27 @@ QWidget* makeControl(const ControlDef& c, QWidget* parent) {
 
 }  // namespace
 
-BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar) {
+void BuiltWindow::throwWrongControl(const char* name, const QWidget* found, const char* expected) const {
+    const QString control = QString::fromUtf8(name);
+    const QString what = found ? QStringLiteral("%1: control %2 is a %3, not a %4")
+                                     .arg(window, control, QString::fromUtf8(found->metaObject()->className()),
+                                          QString::fromUtf8(expected))
+                               : QStringLiteral("%1: no control %2").arg(window, control);
+    throw std::logic_error(what.toStdString());
+}
+
+QAction* BuiltWindow::requireAction(const char* name) const {
+    QAction* found = actions.value(QString::fromUtf8(name));
+    if (!found)
+        throw std::logic_error(
+            QStringLiteral("%1: no menu item %2").arg(window, QString::fromUtf8(name)).toStdString());
+    return found;
+}
+
+BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QWidget* menuBar) {
     installFontSubstitutes();
     BuiltWindow built;
+    built.window = QString::fromUtf8(def.name);
     QWidget* window = client->window();
     window->setWindowTitle(QString::fromUtf8(def.caption));
     window->setWindowIcon(programIcon());
@@ -141,8 +159,11 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
         QPalette palette = w->palette();
         if (c.back.isSet()) {
             palette.setColor(backRole, toColour(c.back, palette));
-            if (backRole == QPalette::Window)
+            if (backRole == QPalette::Window) {
+                // Buttons (the check box among them) fill with the Button role otherwise.
+                w->setBackgroundRole(QPalette::Window);
                 w->setAutoFillBackground(true);
+            }
         }
         if (c.fore.isSet())
             palette.setColor(foreRole, toColour(c.fore, palette));
@@ -179,12 +200,14 @@ BuiltWindow buildWindow(const WindowDef& def, QWidget* client, QMenuBar* menuBar
             });
             QAction* action = nullptr;
             if (!*m.parent && hasChildren) {
-                QMenu* menu = menuBar->addMenu(caption);
+                auto* menu = new QMenu(caption, menuBar);
                 menu->setObjectName(name);
                 built.menus.insert(name, menu);
                 action = menu->menuAction();
+                menuBar->addAction(action);
             } else if (!*m.parent) {
-                action = menuBar->addAction(caption);
+                action = new QAction(caption, menuBar);
+                menuBar->addAction(action);
             } else {
                 QMenu* menu = built.menus.value(QString::fromUtf8(m.parent));
                 Q_ASSERT_X(menu, "buildWindow", m.name);

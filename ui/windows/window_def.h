@@ -55,6 +55,8 @@ enum class Picture {
     ChevronUpSmall,    // small blue upward chevron
     ChevronRight,      // blue chevron pointing right
     ChevronLeft,       // blue chevron pointing left
+    FolderClosed,      // directory-list entry: a closed yellow folder
+    FolderOpen,        // directory-list entry of the path and its parents: an open folder
 };
 
 struct Colour {

@@ -15,6 +15,7 @@ enum class ErrorKind {
     Crc,         // data or header CRC mismatch
     TooLarge,    // a file the format (as the readers accept it) cannot hold
     UnsafeName,  // an entry name that would leave the target directory
+    UnsupportedMethod,  // an entry compressed with a method no decoder here knows
     Io,          // any other I/O failure
 };
 

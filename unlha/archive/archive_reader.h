@@ -1,17 +1,23 @@
-// Reads an LZH archive: level 0, 1 and 2 headers, methods -lh0-, -lh5-, -lh6-, -lh7-
-// and -lhd-. All headers are read and checked when the archive is opened; entry data is
-// streamed on demand. Any damage (truncation, CRC mismatch, sizes beyond the file,
-// inconsistent header sizes) is an ArchiveError, never undefined behaviour.
+// Reads an LZH archive: level 0, 1, 2 and 3 headers, and any method id; entries whose
+// method has no decoder are listed but refuse extraction. All headers are read and checked
+// when the archive is opened; entry data is streamed on demand. Any damage (truncation,
+// CRC mismatch, sizes beyond the file, inconsistent header sizes) is an ArchiveError,
+// never undefined behaviour. A file that does not start with a header (nor is empty, nor
+// the end marker alone) is an archive only after a self-extracting program's stub: the
+// first valid header within its first 64 KiB starts it.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "unlha/archive/entry.h"
 #include "unlha/codec/byte_stream.h"
 
 namespace unlha {
+
+class HeaderReader;
 
 class ArchiveReader {
 public:
@@ -23,6 +29,8 @@ public:
 
     const std::vector<Entry>& entries() const { return entries_; }
     const std::filesystem::path& path() const { return path_; }
+    // Where the first header lies: 0, or the size of a self-extracting program's stub.
+    std::uint64_t archiveStart() const { return start_; }
 
     // Decodes an entry's data into out and checks its CRC (throws ArchiveError(Crc/Damaged)).
     void extract(const Entry& e, ByteWriter& out) const;
@@ -32,9 +40,13 @@ public:
     void copyPacked(const Entry& e, ByteWriter& out) const;
 
 private:
+    // Reads the headers from offset on; throws on reaching one of deadEnds (when given).
+    void readEntries(HeaderReader& headers, std::uint64_t offset, const std::unordered_set<std::uint64_t>* deadEnds);
+    void findArchiveInProgram(HeaderReader& headers);
+
     std::filesystem::path path_;
     int fd_ = -1;
-    std::uint64_t fileSize_ = 0;
+    std::uint64_t fileSize_ = 0, start_ = 0;
     std::vector<Entry> entries_;
 };
 

@@ -6,12 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
+#include "unlha/archive/temporary_file.h"
 
 namespace unlha {
 namespace {
@@ -42,19 +44,7 @@ std::vector<std::string> safeComponents(const Entry& e, bool withPaths) {
 
 [[noreturn]] void fail(const std::string& what, int err) { throwWriteError(what, err); }
 
-// Opens (creating when missing) the directory `name` in dir, refusing symbolic links.
-UniqueFd openSubdir(int dir, const std::string& name, const Entry& e) {
-    if (::mkdirat(dir, name.c_str(), 0777) != 0 && errno != EEXIST) fail("cannot create directory " + name, errno);
-    int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        struct stat st;
-        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-            unsafe(e, "a directory on its path is a symbolic link");
-        fail("cannot open directory " + name, err);
-    }
-    return UniqueFd(fd);
-}
+std::atomic<int> interruptSignal{0};
 
 class FdWriter : public ByteWriter {
 public:
@@ -71,6 +61,8 @@ public:
 
 private:
     void writeAll(const std::uint8_t* p, std::size_t n) {
+        if (interruptSignal.load(std::memory_order_relaxed) != 0)
+            throw ArchiveError(ErrorKind::Io, "interrupted while writing " + what_);
         while (n > 0) {
             ssize_t r = ::write(fd_, p, n);
             if (r < 0) {
@@ -86,65 +78,146 @@ private:
     std::vector<std::uint8_t> buf_;
 };
 
-timespec mtimeSpec(const Entry& e) { return timespec{static_cast<time_t>(e.mtime), 0}; }
-
-void extractFile(const ArchiveReader& reader, const Entry& e, int dir, const std::string& name) {
-    // Written under a temporary name and renamed only once the CRC matched.
-    std::mt19937_64 rng(std::random_device{}());
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = ".unlha-" + std::to_string(rng() % 1000000000u) + ".tmp";
-        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) fail("cannot create " + name, errno);
-    }
-    UniqueFd file(fd);
-    try {
-        FdWriter out(fd, name);
-        reader.extract(e, out);
-        out.flush();
-        if (e.unixMode && ::fchmod(fd, *e.unixMode & 07777) != 0) fail("cannot set the mode of " + name, errno);
-        timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e)};
-        if (::futimens(fd, times) != 0) fail("cannot set the time of " + name, errno);
-        if (::close(file.release()) != 0) fail("cannot write " + name, errno);
-        if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) fail("cannot create " + name, errno);
-    } catch (...) {
-        ::unlinkat(dir, temp.c_str(), 0);
-        throw;
-    }
-}
+timespec mtimeSpec(std::int64_t mtime) { return timespec{static_cast<time_t>(mtime), 0}; }
 
 void extractLink(const Entry& e, int dir, const std::string& name) {
     struct stat st;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
         ::unlinkat(dir, name.c_str(), 0);
     if (::symlinkat(e.linkTarget.c_str(), dir, name.c_str()) != 0) fail("cannot create link " + name, errno);
-    timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e)};
+    timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e.mtime)};
     ::utimensat(dir, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Opens the directory `name` in dir, refusing symbolic links; ENOENT leaves fd invalid.
+UniqueFd openDirectory(int dir, const std::string& name, const Entry& e) {
+    UniqueFd fd(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd || errno == ENOENT) return fd;
+    const int err = errno;
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        unsafe(e, "a directory on its path is a symbolic link");
+    fail("cannot open directory " + name, err);
 }
 
 }  // namespace
 
-void extractEntry(const ArchiveReader& reader, const Entry& e, const std::filesystem::path& targetDir,
-                  bool withPaths) {
-    std::vector<std::string> parts = safeComponents(e, withPaths);
-    if (e.isDirectory && !withPaths) return;  // without paths there is nothing to create
+void interruptExtraction(int signal) { interruptSignal.store(signal, std::memory_order_relaxed); }
+
+int extractionInterruptedBy() { return interruptSignal.load(std::memory_order_relaxed); }
+
+Extractor::Extractor(const std::filesystem::path& targetDir, bool withPaths, FileForm form)
+    : withPaths_(withPaths), form_(form) {
     std::error_code ec;
     std::filesystem::create_directories(targetDir, ec);
-    int top = ::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (top < 0) fail("cannot open " + targetDir.string(), errno);
-    UniqueFd dir(top);
-    std::size_t parents = e.isDirectory ? parts.size() : parts.size() - 1;
-    for (std::size_t i = 0; i < parents; ++i) dir = openSubdir(dir.get(), parts[i], e);
-    if (e.isDirectory) {
-        if (e.unixMode && ::fchmod(dir.get(), *e.unixMode & 07777) != 0) fail("cannot set the mode of " + e.name, errno);
-        timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e)};
-        ::futimens(dir.get(), times);
-    } else if (e.isSymlink) {
-        extractLink(e, dir.get(), parts.back());
-    } else {
-        extractFile(reader, e, dir.get(), parts.back());
+    top_.fd = UniqueFd(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top_.fd) fail("cannot open " + targetDir.string(), errno);
+}
+
+Extractor::~Extractor() {
+    if (finished_) return;
+    try {
+        applyDirectoryAttributes();
+    } catch (...) {
+        // A failure is being reported already; this one adds nothing.
     }
+}
+
+Extractor::OpenDir& Extractor::directory(const std::vector<std::string>& parts, std::size_t depth, const Entry& e) {
+    std::size_t kept = 0;
+    while (kept < depth && kept < chain_.size() && chain_[kept].name == parts[kept]) ++kept;
+    chain_.resize(kept);
+    for (std::size_t i = kept; i < depth; ++i) {
+        const int parent = i == 0 ? top_.fd.get() : chain_[i - 1].fd.get();
+        UniqueFd fd = openDirectory(parent, parts[i], e);
+        if (!fd) {
+            if (::mkdirat(parent, parts[i].c_str(), 0777) != 0 && errno != EEXIST)
+                fail("cannot create directory " + parts[i], errno);
+            fd = openDirectory(parent, parts[i], e);
+            if (!fd) fail("cannot open directory " + parts[i], errno);
+        }
+        chain_.push_back(OpenDir{parts[i], std::move(fd)});
+    }
+    return depth == 0 ? top_ : chain_[depth - 1];
+}
+
+void Extractor::extract(const ArchiveReader& reader, const Entry& e) {
+    std::vector<std::string> parts = safeComponents(e, withPaths_);
+    if (e.isDirectory && !withPaths_) return;  // without paths there is nothing to create
+    if (e.isDirectory) {
+        directory(parts, parts.size(), e);
+        directories_.push_back(DirAttributes{std::move(parts), e.unixMode, e.mtime});
+        return;
+    }
+    OpenDir& dir = directory(parts, parts.size() - 1, e);
+    if (e.isSymlink) extractLink(e, dir.fd.get(), parts.back());
+    else extractFile(reader, e, dir, parts.back());
+}
+
+void Extractor::extractFile(const ArchiveReader& reader, const Entry& e, OpenDir& dir, const std::string& name) {
+    const int at = dir.fd.get();
+    UniqueFd file;
+    std::string temp;  // the name the file has while written; empty for an unnamed file
+    if (form_ == FileForm::UnnamedWherePossible) {
+        file = openUnnamed(at, O_WRONLY, 0666);
+        if (!file && !unnamedFilesUnsupported(errno)) fail("cannot create " + name, errno);
+    }
+    if (!file) {
+        if (!dir.swept) removeStaleTemporaries(at);
+        dir.swept = true;
+        file = createTemporary(at, O_WRONLY, 0666, temp);
+        if (!file) fail("cannot create " + name, errno);
+    }
+    try {
+        FdWriter out(file.get(), name);
+        reader.extract(e, out);
+        out.flush();
+        if (e.unixMode && ::fchmod(file.get(), *e.unixMode & 07777) != 0) fail("cannot set the mode of " + name, errno);
+        timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(e.mtime)};
+        if (::futimens(file.get(), times) != 0) fail("cannot set the time of " + name, errno);
+        if (temp.empty()) {
+            // The name takes the file at once, never a temporary name that a kill could
+            // leave behind. A file of that name goes first, as tar has it: a kill in
+            // between leaves neither, and the archive still holds the entry.
+            for (int attempt = 0;; ++attempt) {
+                const int err = linkUnnamed(file.get(), at, name);
+                if (err == 0) return;
+                if (err != EEXIST || attempt == 8) fail("cannot create " + name, err);
+                if (::unlinkat(at, name.c_str(), 0) != 0 && errno != ENOENT) fail("cannot replace " + name, errno);
+            }
+        }
+        if (::renameat(at, temp.c_str(), at, name.c_str()) != 0) fail("cannot create " + name, errno);
+    } catch (...) {
+        if (!temp.empty()) ::unlinkat(at, temp.c_str(), 0);
+        throw;
+    }
+}
+
+void Extractor::applyDirectoryAttributes() {
+    // Deepest first: a parent made read-only or unsearchable must not stand in the way.
+    std::stable_sort(directories_.begin(), directories_.end(),
+                     [](const DirAttributes& a, const DirAttributes& b) { return a.path.size() > b.path.size(); });
+    Entry named;
+    for (const DirAttributes& d : directories_) {
+        named.name = d.path.back();
+        const int fd = directory(d.path, d.path.size(), named).fd.get();
+        if (d.mode && ::fchmod(fd, *d.mode & 07777) != 0) fail("cannot set the mode of " + named.name, errno);
+        timespec times[2] = {{0, UTIME_OMIT}, mtimeSpec(d.mtime)};
+        ::futimens(fd, times);
+    }
+    directories_.clear();
+}
+
+void Extractor::finish() {
+    finished_ = true;
+    applyDirectoryAttributes();
+}
+
+void extractEntry(const ArchiveReader& reader, const Entry& e, const std::filesystem::path& targetDir,
+                  bool withPaths) {
+    Extractor extractor(targetDir, withPaths);
+    extractor.extract(reader, e);
+    extractor.finish();
 }
 
 }  // namespace unlha

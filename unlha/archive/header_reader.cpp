@@ -15,9 +15,9 @@
 namespace unlha {
 namespace {
 
-// Level-1 extended headers live outside the base header; more than this is not a name
-// and a few attributes but a hostile archive.
-constexpr std::size_t kMaxLevel1Extensions = 1 << 20;
+// Level-1 extended headers live outside the base header, and a level-3 header's size
+// has 32 bits; more than this is not a name and a few attributes but a hostile archive.
+constexpr std::size_t kMaxLevel1Extensions = 1 << 20, kMaxLevel3Header = 1 << 20;
 
 // Bytes read per refill: many small entries' headers at once. After a jump over more
 // than kFarJump unread bytes (a large entry's data) the next header most likely lies
@@ -48,6 +48,12 @@ struct RawHeader {
     std::optional<std::int64_t> unixMtime;
     std::uint32_t dosTime = 0;          // levels 0 and 1
 };
+
+// "-" three letters or digits "-": the form of every method id, known here or not.
+bool isMethodId(std::string_view id) {
+    auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    return id[0] == '-' && id[4] == '-' && alnum(id[1]) && alnum(id[2]) && alnum(id[3]);
+}
 
 std::int64_t dosTimeToUnix(std::uint32_t dos) {
     std::tm tm{};
@@ -127,9 +133,15 @@ private:
         len_ = n;
     }
     std::string_view text(Span s) const { return {reinterpret_cast<const char*>(h_) + s.at, s.len}; }
+    // An extension of `size` bytes at pos, ending in a next-size field of SizeField bytes.
+    template <std::size_t SizeField>
     void parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const;
+    // The part of a name before a NUL; what follows is the comment Amiga archivers put there.
+    Span nameBeforeNul(Span name, Entry& e) const;
     void parseLevel01(Entry& e, RawHeader& raw);
     void parseLevel2(Entry& e, RawHeader& raw);
+    void parseLevel3(Entry& e, RawHeader& raw);
+    void takeMethod(Entry& e);
     void decodeNames(const RawHeader& raw, Entry& e) const;
     // The path from the directory and file parts into path: the common case of ASCII
     // names, or false (path left empty) for anything else.
@@ -148,18 +160,28 @@ private:
     std::size_t len_ = 0;
 };
 
+Span HeaderParser::nameBeforeNul(Span name, Entry& e) const {
+    const void* nul = std::memchr(h_ + name.at, 0, name.len);
+    if (!nul) return name;
+    auto len = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - (h_ + name.at));
+    e.comment.assign(text({name.at + len + 1, name.len - len - 1}));
+    return {name.at, len};
+}
+
+template <std::size_t SizeField>
 void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const {
     const std::uint8_t* x = h_ + pos;
-    std::size_t len = size - 3;
-    // Headers are at most kMaxLevel1Extensions and a base header long.
+    std::size_t len = size - 1 - SizeField;
+    // Headers are at most kMaxLevel1Extensions (or kMaxLevel3Header) and a base header long.
     Span span{static_cast<std::uint32_t>(pos + 1), static_cast<std::uint32_t>(len)};
     switch (x[0]) {
     case 0x00:
         if (len < 2) damaged("short header CRC field");
         raw.crcAt = span.at;
         break;
-    case 0x01: raw.file = span; break;
+    case 0x01: raw.file = nameBeforeNul(span, e); break;
     case 0x02: raw.dir = span; break;
+    case 0x3F: e.comment.assign(text(span)); break;
     case 0x42:
         if (len >= 16) { raw.packed64 = get64(x + 1); raw.original64 = get64(x + 9); }
         break;
@@ -169,10 +191,10 @@ void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& 
         if (len >= 4) raw.codePage = get32(x + 1);
         break;
     case 0x50:
-        if (size >= 5) e.unixMode = static_cast<std::uint16_t>(get16(x + 1));
+        if (len >= 2) e.unixMode = static_cast<std::uint16_t>(get16(x + 1));
         break;
     case 0x51:
-        if (size >= 7) {
+        if (len >= 4) {
             e.gid = static_cast<std::uint16_t>(get16(x + 1));
             e.uid = static_cast<std::uint16_t>(get16(x + 3));
         }
@@ -194,7 +216,7 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
     std::size_t after = 22 + nameLen;
     bool level1 = h_[20] == 1;
     if (after + (level1 ? 5 : 2) > base) damaged("name longer than the header");
-    raw.file = {22, static_cast<std::uint32_t>(nameLen)};
+    raw.file = nameBeforeNul({22, static_cast<std::uint32_t>(nameLen)}, e);
     e.crc = static_cast<std::uint16_t>(get16(h_ + after));
     std::uint64_t skip = get32(h_ + 7);
     e.originalSize = get32(h_ + 11);
@@ -204,13 +226,16 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
         e.packedSize = skip;
         e.headerSize = base;
         if (base > after + 2) e.osId = static_cast<char>(h_[after + 2]);
-        // The UNIX extension of level 0: 'U', version, mtime, mode, uid, gid.
-        if (e.osId == 'U' && base >= after + 2 + 12) {
+        // The UNIX extension of level 0: 'U', version, mtime, mode, uid, gid. OS-9/68k
+        // archivers ('K') write it too, with their own permission bits: only the time counts.
+        if ((e.osId == 'U' || e.osId == 'K') && base >= after + 2 + 12) {
             const std::uint8_t* u = h_ + after + 4;
             raw.unixMtime = get32(u);
-            e.unixMode = static_cast<std::uint16_t>(get16(u + 4));
-            e.uid = static_cast<std::uint16_t>(get16(u + 6));
-            e.gid = static_cast<std::uint16_t>(get16(u + 8));
+            if (e.osId == 'U') {
+                e.unixMode = static_cast<std::uint16_t>(get16(u + 4));
+                e.uid = static_cast<std::uint16_t>(get16(u + 6));
+                e.gid = static_cast<std::uint16_t>(get16(u + 8));
+            }
         }
         return;
     }
@@ -223,7 +248,7 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
         if (extTotal > skip || extTotal > kMaxLevel1Extensions) damaged("extended headers larger than the entry");
         std::size_t pos = len_;
         need(pos + nextSize);
-        parseExtension(pos, nextSize, raw, e);
+        parseExtension<2>(pos, nextSize, raw, e);
         nextSize = get16(h_ + pos + nextSize - 2);
     }
     e.packedSize = skip - extTotal;
@@ -239,24 +264,70 @@ void HeaderParser::parseLevel2(Entry& e, RawHeader& raw) {
     e.mtime = get32(h_ + 15);
     e.crc = static_cast<std::uint16_t>(get16(h_ + 21));
     e.osId = static_cast<char>(h_[23]);
-    e.headerSize = total;
     std::size_t pos = 26, nextSize = get16(h_ + 24);
+    bool stretched = false;
     while (nextSize != 0) {
         if (nextSize < 3) damaged("extended header smaller than its fields");
-        if (nextSize > total - pos) damaged("extended header beyond the header size");
-        parseExtension(pos, nextSize, raw, e);
+        if (nextSize > total - pos) {
+            // OS-9/68k LHa 2.01 leaves the last extension's closing size field out of the
+            // header size; the header CRC and the data follow the whole header.
+            if (stretched || nextSize != total + 2 - pos) damaged("extended header beyond the header size");
+            stretched = true;
+            total += 2;
+            need(total);
+        }
+        parseExtension<2>(pos, nextSize, raw, e);
         pos += nextSize;
         nextSize = get16(h_ + pos - 2);
     }
+    e.headerSize = total;
+}
+
+// Level 3: the level-2 fields with 32-bit sizes: a unit size of 4 at offset 0, the header
+// size at 24, the first extension's size at 28, and four-byte size fields in the chain.
+void HeaderParser::parseLevel3(Entry& e, RawHeader& raw) {
+    need(32);
+    if (get16(h_) != 4) damaged("level-3 header with a unit size other than 4");
+    std::size_t total = get32(h_ + 24);
+    if (total < 32) damaged("header size below the base header");
+    if (total > kMaxLevel3Header) damaged("header larger than any name and attributes need");
+    need(total);
+    e.packedSize = get32(h_ + 7);
+    e.originalSize = get32(h_ + 11);
+    e.mtime = get32(h_ + 15);
+    e.crc = static_cast<std::uint16_t>(get16(h_ + 21));
+    e.osId = static_cast<char>(h_[23]);
+    e.headerSize = total;
+    std::size_t pos = 32, nextSize = get32(h_ + 28);
+    while (nextSize != 0) {
+        if (nextSize < 5) damaged("extended header smaller than its fields");
+        if (nextSize > total - pos) damaged("extended header beyond the header size");
+        parseExtension<4>(pos, nextSize, raw, e);
+        pos += nextSize;
+        nextSize = get32(h_ + pos - 4);
+    }
+}
+
+void HeaderParser::takeMethod(Entry& e) {
+    std::string_view id(reinterpret_cast<const char*>(h_) + 2, 5);
+    if (id != methodId(carry_.lastMethod)) {
+        auto method = methodFromId(id);
+        if (!method || !decoderFor(*method)) {
+            // Listed and kept, but never decoded: one entry, not the archive, is refused.
+            if (!isMethodId(id)) damaged("no method id");
+            std::copy(id.begin(), id.end(), e.unsupportedMethod.begin());
+            return;
+        }
+        carry_.lastMethod = *method;
+    }
+    e.method = carry_.lastMethod;
 }
 
 void HeaderParser::append8(std::string& out, std::string_view bytes, const RawHeader& raw) const {
-    // Code page 65001 is what the UTF-8 check below accepts anyway.
+    // Code page 65001 is what the unmarked decoding below takes first anyway.
     if (raw.codePage && *raw.codePage != 65001)
         if (auto s = codePageToUtf8(bytes, *raw.codePage)) { out += *s; return; }
-    if (isValidUtf8(bytes)) { out += bytes; return; }
-    if (auto s = codePageToUtf8(bytes, 932)) { out += *s; return; }
-    damaged("undecodable name");
+    out += decodeUnmarkedName(bytes);
 }
 
 void HeaderParser::append16(std::string& out, std::string_view bytes) const {
@@ -333,7 +404,7 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
     std::string& path = e.name;
     if (!joinAsciiName(raw, dosSeparators, path)) joinName(raw, dosSeparators, path);
     // A link is "name|target", its target's '/' possibly in the directory header.
-    if (e.method == Method::Lhd) {
+    if (e.method == Method::Lhd && e.methodSupported()) {
         std::size_t bar = path.find('|');
         if (bar != std::string::npos) {
             e.isSymlink = true;
@@ -344,13 +415,19 @@ void HeaderParser::decodeNames(const RawHeader& raw, Entry& e) const {
         }
     }
     while (!path.empty() && path.back() == '/') path.pop_back();
-    if (path.empty()) damaged("entry without a name");
+    // A directory without a name stands for the archive's top (OS-9 and Amiga archivers).
+    if (path.empty() && !e.isDirectory) damaged("entry without a name");
 }
 
 bool HeaderParser::parse(Entry& e) {
     if (offset_ >= fileSize_) return false;
     need(1);
-    if (h_[0] == 0) return false;
+    if (h_[0] == 0) {
+        // The end marker, unless a level-2 header whose size is a multiple of 256 starts here.
+        if (fileSize_ - offset_ < 26) return false;
+        need(22);
+        if (h_[20] != 2 || !isMethodId({reinterpret_cast<const char*>(h_) + 2, 5})) return false;
+    }
     need(22);
     e.headerOffset = offset_;
     e.headerLevel = h_[20];
@@ -360,6 +437,8 @@ bool HeaderParser::parse(Entry& e) {
         parseLevel01(e, raw);
     } else if (e.headerLevel == 2) {
         parseLevel2(e, raw);
+    } else if (e.headerLevel == 3) {
+        parseLevel3(e, raw);
     } else {
         damaged("unsupported header level " + std::to_string(e.headerLevel));
     }
@@ -370,13 +449,8 @@ bool HeaderParser::parse(Entry& e) {
         std::uint16_t crc = crc16(crc16(crc16(0, h_, at), kZero, 2), h_ + at + 2, len_ - at - 2);
         if (crc != get16(h_ + at)) throw ArchiveError(ErrorKind::Crc, "header CRC error at offset " + std::to_string(offset_));
     }
-    std::string_view id(reinterpret_cast<const char*>(h_) + 2, 5);
-    if (id != methodId(carry_.lastMethod)) {
-        auto method = methodFromId(id);
-        if (!method) damaged("unsupported method " + std::string(id));
-        carry_.lastMethod = *method;
-    }
-    e.method = carry_.lastMethod;
+    carry_.checked = e.headerLevel < 2 || raw.crcAt;
+    takeMethod(e);
     if (raw.packed64) {
         e.packedSize = *raw.packed64;
         e.originalSize = *raw.original64;
@@ -386,7 +460,7 @@ bool HeaderParser::parse(Entry& e) {
     decodeNames(raw, e);
     e.dataOffset = offset_ + e.headerSize;
     if (e.dataOffset > fileSize_ || e.packedSize > fileSize_ - e.dataOffset) damaged("data beyond the end of the archive");
-    if (e.method == Method::Lh0 && e.packedSize != e.originalSize) damaged("stored entry with different sizes");
+    if (e.method == Method::Lh0 && e.methodSupported() && e.packedSize != e.originalSize) damaged("stored entry with different sizes");
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Parses an archive's LZH headers (level 0, 1 or 2) into Entries, one after another.
+// Parses an archive's LZH headers (level 0, 1, 2 or 3) into Entries, one after another.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,8 @@ class HeaderReader {
 public:
     HeaderReader(int fd, std::uint64_t fileSize) : src_(fd, fileSize) {}
     // Reads and checks the header at `offset` into e, which must be a default Entry.
-    // Returns false at the end marker or exactly at the end of the file. Throws
+    // Returns false at the end marker (a zero byte that does not start a level-2 header
+    // whose size is a multiple of 256) or exactly at the end of the file. Throws
     // ArchiveError(Damaged) for anything inconsistent and ArchiveError(Crc) for a header
     // checksum or CRC mismatch.
     bool read(std::uint64_t offset, Entry& e);
@@ -45,7 +46,11 @@ public:
     struct Carry {
         std::string file, dir;               // decoded name parts, kept to reuse their storage
         Method lastMethod = Method::Lh0;     // archives mostly hold one or two methods
+        bool checked = false;                // the last header had a checksum or CRC (and it matched)
     };
+
+    // Whether the header last read carried a checksum or CRC, which matched.
+    bool lastChecked() const { return carry_.checked; }
 
 private:
     HeaderSource src_;

@@ -59,8 +59,9 @@ void checkStoredName(const std::string& name, bool isDirectory, bool isSymlink) 
         throw ArchiveError(ErrorKind::UnsafeName, "cannot store name \"" + name + "\": " + why);
     };
     if (name.empty()) bad("empty");
-    if (!isValidUtf8(name)) bad("not valid UTF-8");
     if (name.find('\0') != std::string::npos) bad("contains NUL");
+    // Every reader takes it for a path separator (a UTF-8 name never holds it).
+    if (name.find('\xFF') != std::string::npos) bad("contains byte 0xFF, the separator of LZH paths");
     if (name.front() == '/') bad("absolute");
     std::size_t start = 0;
     for (;;) {
@@ -99,20 +100,28 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
         if (slash != std::string::npos) dir = path.substr(0, slash);
         file = slash == std::string::npos ? path : path.substr(slash + 1);
     }
+    // The code page and the UTF-16 copies are what bsdtar and 7zz need for non-ASCII names;
+    // an ASCII name reads the same everywhere, and they would cost over 100 bytes an entry.
+    // A name that is not UTF-8 (Latin-1 or Shift-JIS bytes from old data) is stored as the
+    // bytes it is, unmarked, as archives from such systems carry their names.
+    auto isAscii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const bool plain = (isAscii(dir) && isAscii(file)) || !isValidUtf8(dir) || !isValidUtf8(file);
     std::string dir8, dir16;
     if (!dir.empty()) {
-        std::string d16 = utf16(dir);
         for (char c : dir) dir8 += c == '/' ? '\xFF' : c;
         dir8 += '\xFF';
+    }
+    if (!plain && !dir.empty()) {
+        std::string d16 = utf16(dir);
         for (std::size_t i = 0; i < d16.size(); i += 2)
             dir16 += (d16[i] == '/' && d16[i + 1] == 0) ? std::string("\xFF\xFF") : d16.substr(i, 2);
         dir16 += "\xFF\xFF";
     }
-    std::optional<std::string> file16 = utf8ToUtf16le(file);
-    if (!file16) throw ArchiveError(ErrorKind::UnsafeName, e.name + ": link target is not valid UTF-8");
 
     std::vector<std::uint8_t> h(kBaseSize, 0);
-    std::string_view id = methodId(e.method);
+    std::string_view id = e.methodName();
     std::copy(id.begin(), id.end(), h.begin() + 2);
     put32(h, 7, static_cast<std::uint32_t>(e.packedSize));
     put32(h, 11, static_cast<std::uint32_t>(e.originalSize));
@@ -122,20 +131,13 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     put16(h, 21, e.crc);
     h[23] = 'U';
 
-    // The code page and the UTF-16 copies are what bsdtar and 7zz need for non-ASCII names;
-    // an ASCII name reads the same everywhere, and they would cost over 100 bytes an entry.
-    auto isAscii = [](const std::string& s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    bool ascii = isAscii(dir) && isAscii(file);
-
     ExtChain ext{h};
     ext.add(0x00, le16(0));
-    if (!ascii) ext.add(0x46, le32(65001));
+    if (!plain) ext.add(0x46, le32(65001));
     if (!file.empty()) ext.add(0x01, file);
     if (!dir8.empty()) ext.add(0x02, dir8);
-    if (!ascii && !file.empty()) ext.add(0x44, *file16);
-    if (!ascii && !dir16.empty()) ext.add(0x45, dir16);
+    if (!plain && !file.empty()) ext.add(0x44, utf16(file));
+    if (!plain && !dir16.empty()) ext.add(0x45, dir16);
     if (e.unixMode) ext.add(0x50, le16(*e.unixMode));
     if (withOwner) ext.add(0x51, le16(e.gid) + le16(e.uid));
     // A total size ending in a zero byte would begin the header with 0, the end marker.

@@ -8,7 +8,8 @@
 
 namespace unlha {
 
-// Checks a stored name: valid UTF-8, no NUL, components joined by '/', none empty, "." or
+// Checks a stored name (any bytes; one that is not UTF-8 is stored as it is): no NUL and
+// no 0xFF (the separator of LZH paths), components joined by '/', none empty, "." or
 // "..", not absolute. A directory or link name may not contain '|', which readers take as
 // the link separator. Throws ArchiveError(UnsafeName).
 void checkStoredName(const std::string& name, bool isDirectory, bool isSymlink);

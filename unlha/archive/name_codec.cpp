@@ -95,6 +95,43 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string escapeControls(std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    auto escapeByte = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c == '\n' || c == '\r' || c == '\t') {
+            out += '\\';
+            out += c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
+            ++i;
+        } else if (c < 0x80) {
+            escapeByte(c);
+            ++i;
+        } else {
+            const std::size_t start = i;
+            const long cp = nextCodePoint(s, i);
+            if (cp < 0) {
+                escapeByte(c);
+                i = start + 1;
+            } else if (cp < 0xA0) {
+                for (std::size_t k = start; k < i; ++k) escapeByte(static_cast<unsigned char>(s[k]));
+            } else {
+                out.append(s.substr(start, i - start));
+            }
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> utf8ToUtf16le(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
@@ -147,6 +184,23 @@ std::optional<std::string> codePageToUtf8(std::string_view bytes, std::uint32_t 
     }
     std::string name = "CP" + std::to_string(codePage);
     return iconvToUtf8(bytes, name.c_str());
+}
+
+std::string decodeUnmarkedName(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    if (auto s = codePageToUtf8(bytes, 932)) return *s;
+    return std::string(bytes);
+}
+
+std::string decodeUnmarkedPath(std::string_view path) {
+    std::string out;
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        out += decodeUnmarkedName(path.substr(0, slash));
+        if (slash == std::string_view::npos) return out;
+        out += '/';
+        path.remove_prefix(slash + 1);
+    }
 }
 
 }  // namespace unlha

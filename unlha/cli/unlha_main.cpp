@@ -3,11 +3,18 @@
 // stands. An argument holding "/" is a host path: an absolute one becomes its DOS form,
 // a relative one keeps being relative ("src/*.c" is SRC\*.C below the current
 // directory); "-w/host/dir" converts the work directory the same way.
+//
+// Ctrl+C, SIGTERM and SIGHUP during x or e stop the extraction at its next write, so a
+// temporary file (where the file system needs a named one) is removed; the program then
+// ends by that signal. The writing commands need no such step: their temporary files are
+// unnamed or guarded.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/dos_platform.h"
+#include "unlha/archive/extract.h"
 #include "unlha/cli/unlha_help.h"
 #include "unlha/library/command_runner.h"
 
@@ -54,6 +61,15 @@ std::string convertArgument(const std::string& arg)
     return dosPath(arg);
 }
 
+void stopExtractionOnSignals()
+{
+    struct sigaction sa {};
+    sa.sa_handler = [](int sig) { unlha::interruptExtraction(sig); };
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +93,9 @@ int main(int argc, char** argv)
         return badUsage("no command given");
     if (argc < 3)
         return badUsage("no archive given");
+    const std::string letter = argv[1];
+    if (letter == "x" || letter == "X" || letter == "e" || letter == "E")
+        stopExtractionOnSignals();
     std::vector<unlha::library::Piece> pieces;
     for (int i = 1; i < argc; ++i)
         pieces.push_back({convertArgument(argv[i]), false});
@@ -93,5 +112,9 @@ int main(int argc, char** argv)
     if (isUsageCode(result.code))
         return badUsage(text);
     std::fputs(("unlha: " + text + '\n').c_str(), stderr);
+    if (const int sig = unlha::extractionInterruptedBy()) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
     return kFailed;
 }

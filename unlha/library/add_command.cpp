@@ -17,7 +17,9 @@
 #include <unordered_map>
 
 #include "unlha/archive/item_queue.h"
+#include "unlha/archive/name_codec.h"
 
+#include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/file_selection.h"
@@ -114,7 +116,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
         throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
     if (writeError)
         std::rethrow_exception(writeError);
-    pending->commit();
+    pending->commit(false);
     return {ResultCode::Ok, addedText(ctx, count, 0, 0)};
 }
 
@@ -124,6 +126,7 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
 {
     const Command& cmd = ctx.command;
     const bool update = cmd.letter == 'u';
+    const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);
     std::optional<FileIdentity> self;
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) == 0)
@@ -170,7 +173,9 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
         const std::vector<Entry>& entries = old.reader->entries();
         std::vector<bool> dropped(entries.size(), false);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const auto it = old.firstByName.find(files[i].name);
+            // A name that is not UTF-8 is stored as its bytes and read back decoded.
+            const auto it = isValidUtf8(files[i].name) ? old.firstByName.find(files[i].name)
+                                                       : old.firstByName.find(decodeUnmarkedPath(files[i].name));
             if (it == old.firstByName.end())
                 continue;
             const Entry& e = entries[it->second];

@@ -66,6 +66,10 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
                     const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
 {
+    // The stub of a self-extracting program would be lost, and with it the program.
+    if (old && old->archiveStart() != 0)
+        throw CommandFailure(ResultCode::ArchiveDamaged,
+                             ctx.archiveDos + " is a self-extracting program: it is read, never changed");
     const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
     PendingArchive& pending = *made;
 
@@ -106,7 +110,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     const std::future<void> oldPagesDropped = old ? dropCachedPages(old->path()) : std::future<void>{};
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
-    pending.commit();
+    pending.commit(old != nullptr);
 }
 
 bool entryMatches(const Entry& e, const std::vector<std::string>& patterns)

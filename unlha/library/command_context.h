@@ -40,7 +40,8 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 
 // Writes a new archive and puts it in place of the old one atomically: the `kept`
 // entries of `old` (when there is one) copied as they are, then `fresh` written anew.
-// freshBytes is the size of the files in `fresh`, for the progress report.
+// freshBytes is the size of the files in `fresh`, for the progress report. A self-extracting
+// program is refused (ArchiveDamaged): its stub would not survive.
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
                     const std::vector<WriteItem>& fresh, std::uint64_t freshBytes);
 

@@ -4,14 +4,46 @@
 #include <new>
 
 #include "platform/dos_platform.h"
+#include "unlha/archive/name_codec.h"
 #include "unlha/library/command_failure.h"
 
 namespace unlha::library {
 namespace {
 
+// Messages may quote names from archives and disks: their control characters are shown
+// escaped, so a name cannot split a line or reach a terminal as an escape sequence.
 CommandResult failed(ResultCode code, const std::string& message)
 {
-    return {code, message + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+    return {code, escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+}
+
+// The same for a result of several lines: the commands escape what they put into a
+// line, so its line breaks are the only ones left.
+std::string escapeEachLine(const std::string& text)
+{
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += escapeControls(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+CommandResult dispatch(const Command& command, const CommandContext& ctx)
+{
+    switch (command.letter) {
+    case 'a':
+    case 'u': return runAddOrUpdate(ctx);
+    case 'l': return runList(ctx);
+    case 't': return runTest(ctx);
+    case 'x':
+    case 'e': return runExtract(ctx);
+    case 'd': return runDelete(ctx);
+    default: throw CommandFailure(ResultCode::BadCommand, std::string("unknown command: ") + command.letter);
+    }
 }
 
 }  // namespace
@@ -24,16 +56,9 @@ CommandResult runCommand(const Command& command, const CallProgress& progress)
         if (!host)
             throw CommandFailure(ResultCode::PathNotFound, "path not found: " + command.archive);
         const CommandContext ctx{command, *full, *host, progress};
-        switch (command.letter) {
-        case 'a':
-        case 'u': return runAddOrUpdate(ctx);
-        case 'l': return runList(ctx);
-        case 't': return runTest(ctx);
-        case 'x':
-        case 'e': return runExtract(ctx);
-        case 'd': return runDelete(ctx);
-        default: throw CommandFailure(ResultCode::BadCommand, std::string("unknown command: ") + command.letter);
-        }
+        CommandResult result = dispatch(command, ctx);
+        result.text = escapeEachLine(result.text);
+        return result;
     } catch (const CommandFailure& f) {
         return failed(f.code(), f.what());
     } catch (const ArchiveError& e) {

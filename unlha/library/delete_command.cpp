@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
 
@@ -10,6 +11,7 @@ namespace unlha::library {
 
 CommandResult runDelete(const CommandContext& ctx)
 {
+    const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);
     const auto reader = openArchive(ctx, true);
     std::vector<const Entry*> kept;
     std::size_t deleted = 0;

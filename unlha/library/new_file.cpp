@@ -1,13 +1,14 @@
 #include "unlha/library/new_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "unlha/archive/temporary_file.h"
 #include "unlha/library/command_failure.h"
 
 namespace unlha::library {
@@ -20,17 +21,12 @@ namespace fs = std::filesystem;
     throw CommandFailure(code, what + ": " + std::strerror(e));
 }
 
-fs::path tempName(const fs::path& dir)
-{
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s = ".~unlha-";
-    for (int i = 0; i < 12; ++i)
-        s += digits[rng() % 36];
-    return dir / (s + ".tmp");
-}
-
 ResultCode destinationCode(int e) { return writeCode(e, ResultCode::ReadOnly, ResultCode::CannotCreateArchive); }
+
+[[noreturn]] void cannotReplace(const fs::path& target, int e)
+{
+    fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+}
 
 void syncDirectory(const fs::path& dir)
 {
@@ -39,6 +35,20 @@ void syncDirectory(const fs::path& dir)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Renames `from` to `to` unless `to` exists (EEXIST); 0 or the errno. A file system
+// that cannot rename so (EINVAL) is asked whether `to` exists first.
+int renameNoReplace(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -53,11 +63,7 @@ ResultCode writeCode(int e, ResultCode denied, ResultCode missing)
     }
 }
 
-bool NewFile::unnamedUnsupported(int e)
-{
-    // EISDIR: a kernel without O_TMPFILE, which then reads it as O_DIRECTORY.
-    return e == EOPNOTSUPP || e == EISDIR || e == EINVAL;
-}
+bool NewFile::unnamedUnsupported(int e) { return unnamedFilesUnsupported(e); }
 
 NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, Form form)
 {
@@ -68,12 +74,21 @@ NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, For
         if (!unnamedUnsupported(errno))
             fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
     }
-    name_ = tempName(dir);
-    // The guard exists before the file does.
-    guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{name_});
-    fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
+    // Names left by killed runs (their guards killed too) go first.
+    if (const UniqueFd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        removeStaleTemporaries(d.get());
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        name_ = dir / temporaryName();
+        // The guard exists before the file does.
+        guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{name_});
+        fd_ = ::open(name_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt == 8))
+            fail(writeCode(errno, denied, missing), "cannot create a file in " + dir.string(), errno);
+        if (fd_ >= 0 && !holdTemporary(AT_FDCWD, name_.string(), fd_)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
 }
 
 NewFile::~NewFile()
@@ -88,26 +103,45 @@ NewFile::~NewFile()
 
 fs::path NewFile::linkBeside(const fs::path& target)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    for (int attempt = 0;; ++attempt) {
-        fs::path link = tempName(target.parent_path());
-        int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, link.c_str(), AT_SYMLINK_FOLLOW);
-        if (rc != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-            rc = ::linkat(fd_, "", AT_FDCWD, link.c_str(), AT_EMPTY_PATH);  // no /proc mounted
-        if (rc == 0)
-            return link;
-        const int e = errno;
-        if (e == EXDEV)
-            return {};
-        if (e != EEXIST || attempt == 8)
-            fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+    const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int e = dir ? EEXIST : errno;
+    for (int attempt = 0; e == EEXIST && attempt < 8; ++attempt) {
+        const std::string name = temporaryName();
+        // A kill between this link and the rename would leave the name: the guard,
+        // started before the name exists, removes it then.
+        guard_ = std::make_unique<CleanupGuard>(std::vector<fs::path>{target.parent_path() / name});
+        e = linkUnderTemporaryName(fd_, dir.get(), name);
+        if (e == 0)
+            return target.parent_path() / name;
     }
+    if (e == EXDEV)
+        return {};
+    cannotReplace(target, e);
 }
 
-bool NewFile::replace(const fs::path& target)
+bool NewFile::replace(const fs::path& target, bool existing)
 {
     if (::fsync(fd_) != 0)
         fail(destinationCode(errno), "cannot write " + target.string(), errno);
+    if (!existing) {
+        // The file takes the free name at once (no temporary name, no moment to leave
+        // one behind); a name taken meanwhile belongs to a writer that came first.
+        const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        int e = !dir ? errno : named() ? renameNoReplace(name_, target) : linkUnnamed(fd_, dir.get(), target.filename().string());
+        if (e == EXDEV)
+            return false;
+        if (e == EEXIST)
+            throw CommandFailure(ResultCode::Busy, target.string() + " was made by another process meanwhile");
+        if (e != 0)
+            cannotReplace(target, e);
+        name_.clear();
+        ::fsync(dir.get());
+        return true;
+    }
+    if (!named())
+        // What a run killed between its link and its rename left beside the archive.
+        if (const UniqueFd dir{::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+            removeStaleTemporaries(dir.get());
     const fs::path ready = named() ? name_ : linkBeside(target);
     if (ready.empty())
         return false;
@@ -121,7 +155,7 @@ bool NewFile::replace(const fs::path& target)
             ::unlink(ready.c_str());
         if (e == EXDEV)
             return false;
-        fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
+        cannotReplace(target, e);
     }
     name_.clear();
     syncDirectory(target.parent_path());

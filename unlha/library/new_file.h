@@ -2,9 +2,12 @@
 //
 // Where the file system allows it the file is unnamed (O_TMPFILE): a process that dies
 // half-way, even by SIGKILL, leaves nothing behind, with no work to clean up. When done it
-// is linked under a temporary name beside its target and renamed over it (an atomic
-// replacement). File systems that refuse unnamed files get a named temporary file
-// instead, removed on failure and, should the process be killed, by a CleanupGuard.
+// is linked in under the target's name, or, to replace a file, under a locked temporary
+// name beside its target and renamed over it (an atomic replacement; a CleanupGuard
+// removes that name should the process be killed between the link and the rename). File systems that
+// refuse unnamed files get a locked named temporary file instead, removed on failure and,
+// should the process be killed, by a CleanupGuard; one left when the guard was killed
+// too goes with the next file made there (see unlha/archive/temporary_file.h).
 #pragma once
 
 #include <filesystem>
@@ -33,10 +36,12 @@ public:
     int fd() const { return fd_; }
     bool named() const { return !name_.empty(); }
 
-    // Syncs the file and puts it in place of `target` (same mode as the file it replaces).
-    // Returns false, changing nothing, when `target` lies on another mount. Throws
-    // CommandFailure; the target is then unchanged.
-    bool replace(const std::filesystem::path& target);
+    // Syncs the file and puts it in place of `target` (same mode as the file it
+    // replaces). `existing`: whether the target exists and is to be replaced; when not,
+    // the file takes the free name directly, and a name that another process took
+    // meanwhile throws CommandFailure(Busy). Returns false, changing nothing, when
+    // `target` lies on another mount. Throws CommandFailure; the target is then unchanged.
+    bool replace(const std::filesystem::path& target, bool existing);
 
     // Whether open(O_TMPFILE) refused `e` means the file system cannot hold unnamed files.
     static bool unnamedUnsupported(int e);

@@ -64,15 +64,15 @@ PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
         file_ = std::make_unique<NewFile>(writeDir_, ResultCode::WorkDirUnusable, ResultCode::WorkDirUnusable);
 }
 
-void PendingArchive::commit()
+void PendingArchive::commit(bool existing)
 {
     // A work directory on the archive's device may still be another mount (a bind
     // mount): the link or rename then says EXDEV, and the file is copied across like any other.
-    if (sameFileSystem_ && file_->replace(archive_))
+    if (sameFileSystem_ && file_->replace(archive_, existing))
         return;
     NewFile beside(destDir_, ResultCode::ReadOnly, ResultCode::CannotCreateArchive);
     copyFile(file_->fd(), beside.fd(), archive_);
-    if (!beside.replace(archive_))
+    if (!beside.replace(archive_, existing))
         throw CommandFailure(ResultCode::IoError, "cannot replace " + archive_.string() + ": " + std::strerror(EXDEV));
 }
 

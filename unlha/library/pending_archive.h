@@ -27,9 +27,10 @@ public:
     // The directory the new archive is written in, for the writer's spool files.
     const std::filesystem::path& writeDir() const { return writeDir_; }
 
-    // Syncs the written file and puts it in place of the archive. Throws CommandFailure;
-    // the old archive is then unchanged.
-    void commit();
+    // Syncs the written file and puts it in place of the archive (`existing`: there is
+    // one, to replace; else a writer that made it meanwhile gives CommandFailure(Busy)).
+    // Throws CommandFailure; the old archive is then unchanged.
+    void commit(bool existing);
 
 private:
     std::filesystem::path archive_, destDir_, writeDir_;

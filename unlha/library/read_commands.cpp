@@ -1,18 +1,23 @@
 // The l (list), t (test), x (extract with paths) and e (extract without paths) commands.
 // For x and e a first pattern ending in "\" names the directory to extract into (the
 // current directory otherwise), as the DOS tools had it; it is created when missing.
+// t, x and e go on past an entry that cannot be tested or extracted (an unknown method,
+// a name that would leave the target, damaged data, a file in the way) and end with the
+// first such entry's code; only a full or read-only destination stops them at once.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "platform/dos_platform.h"
 #include "unlha/archive/extract.h"
+#include "unlha/archive/name_codec.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
 
 namespace unlha::library {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
@@ -35,6 +40,79 @@ std::string localTime(std::int64_t t)
     return buf;
 }
 
+// A comment as a listing shows it: only when it is text, its control characters as "?".
+std::string shownComment(const std::string& comment)
+{
+    if (!isValidUtf8(comment))
+        return {};
+    std::string s = comment;
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return s;
+}
+
+// The messages of the entries a command passed over, and the code it ends with.
+class EntryFailures {
+public:
+    // One line each, whatever the names in it hold.
+    void note(const std::string& message) { text_ += escapeControls(message) + '\n'; }
+    void fail(ResultCode code, const std::string& message)
+    {
+        if (code_ == ResultCode::Ok)
+            code_ = code;
+        ++count_;
+        note(message);
+    }
+    void fail(const Entry& e, const ArchiveError& err)
+    {
+        const std::string what = err.what();
+        fail(codeForErrorKind(err.kind()), what.starts_with(e.name + ":") ? what : e.name + ": " + what);
+    }
+    std::size_t count() const { return count_; }
+    CommandResult result(const std::string& summary) const
+    {
+        if (code_ == ResultCode::Ok)
+            return {code_, text_ + summary};
+        return {code_, text_ + summary + " (" + codeText(code_) + ": " + std::string(resultMeaning(code_)) + ")"};
+    }
+
+private:
+    ResultCode code_ = ResultCode::Ok;
+    std::size_t count_ = 0;
+    std::string text_;
+};
+
+std::string unsupportedMessage(const Entry& e, const char* what)
+{
+    return e.name + ": " + what + ": method " + std::string(e.methodName()) + " is not supported";
+}
+
+// How much of an absolute stored name ("/abs/name", a Macintosh volume "/Untitled/x",
+// "C:/x") goes to make it relative to the target: its drive and leading slashes.
+std::size_t absolutePrefix(const std::string& name)
+{
+    std::size_t from = 0;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.size() >= 3 && letter(name[0]) && name[1] == ':' && name[2] == '/')
+        from = 2;
+    while (from < name.size() && name[from] == '/')
+        ++from;
+    return from;
+}
+
+bool hasParentStep(const std::string& name)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t end = name.find('/', start);
+        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 CommandResult runList(const CommandContext& ctx)
@@ -43,24 +121,42 @@ CommandResult runList(const CommandContext& ctx)
     const auto entries = matching(*reader, ctx.command.patterns);
     std::string text = "  original    packed  ratio method  time stamp          name\n";
     std::uint64_t original = 0, packed = 0;
+    std::vector<std::pair<std::string, std::size_t>> unsupported;  // method id, entries
     for (const Entry* e : entries) {
         char line[96];
         const double ratio = e->originalSize ? 100.0 * static_cast<double>(e->packedSize) / static_cast<double>(e->originalSize) : 0.0;
         std::snprintf(line, sizeof line, "%10llu %9llu %5.1f%% %.5s %s  ",
                       static_cast<unsigned long long>(e->originalSize), static_cast<unsigned long long>(e->packedSize),
-                      ratio, methodId(e->method).data(), localTime(e->mtime).c_str());
+                      ratio, e->methodName().data(), localTime(e->mtime).c_str());
         text += line;
-        text += e->name;
+        if (e->name.empty())
+            text += '.';
+        else
+            text += escapeControls(e->name);
         if (e->isDirectory && !e->name.ends_with('/'))
             text += '/';
         if (e->isSymlink)
-            text += " -> " + e->linkTarget;
+            text += " -> " + escapeControls(e->linkTarget);
+        if (!e->comment.empty())
+            if (const std::string comment = shownComment(e->comment); !comment.empty())
+                text += "  [" + comment + "]";
         text += '\n';
         original += e->originalSize;
         packed += e->packedSize;
+        if (!e->methodSupported()) {
+            auto it = std::find_if(unsupported.begin(), unsupported.end(),
+                                   [&](const auto& u) { return u.first == e->methodName(); });
+            if (it == unsupported.end())
+                unsupported.emplace_back(std::string(e->methodName()), 1);
+            else
+                ++it->second;
+        }
     }
     text += std::to_string(entries.size()) + " entries, " + std::to_string(original) + " bytes, " +
             std::to_string(packed) + " packed\n";
+    for (const auto& [id, count] : unsupported)
+        text += "method " + id + " is not supported: " + std::to_string(count) +
+                (count == 1 ? " entry" : " entries") + " cannot be tested or extracted\n";
     return {ResultCode::Ok, text};
 }
 
@@ -71,18 +167,26 @@ CommandResult runTest(const CommandContext& ctx)
     std::uint64_t total = 0, done = 0;
     for (const Entry* e : entries)
         total += e->originalSize;
+    EntryFailures failures;
     for (const Entry* e : entries) {
         if (ctx.progress)
             ctx.progress(e->name, done, total);
+        done += e->originalSize;
+        if (!e->methodSupported()) {
+            failures.fail(ResultCode::UnsupportedMethod, unsupportedMessage(*e, "not tested"));
+            continue;
+        }
         try {
             reader->test(*e);
         } catch (const ArchiveError& err) {
-            throw CommandFailure(err.kind() == ErrorKind::Crc ? ResultCode::CrcError : codeForErrorKind(err.kind()),
-                                 e->name + ": " + err.what());
+            failures.fail(*e, err);
         }
-        done += e->originalSize;
     }
-    return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(entries.size()) + " entries tested, no error"};
+    const std::size_t good = entries.size() - failures.count();
+    if (failures.count() == 0)
+        return failures.result(ctx.archiveDos + ": " + std::to_string(entries.size()) + " entries tested, no error");
+    return failures.result(ctx.archiveDos + ": " + std::to_string(good) + " of " + std::to_string(entries.size()) +
+                           " entries tested without error");
 }
 
 CommandResult runExtract(const CommandContext& ctx)
@@ -101,22 +205,55 @@ CommandResult runExtract(const CommandContext& ctx)
 
     const auto reader = openArchive(ctx, true);
     const auto entries = matching(*reader, patterns);
-    std::error_code ec;
-    fs::create_directories(*target, ec);
+    Extractor extractor(*target, withPaths);
     std::uint64_t total = 0, done = 0;
     for (const Entry* e : entries)
         total += e->originalSize;
     std::size_t count = 0;
+    EntryFailures failures;
     for (const Entry* e : entries) {
         if (!withPaths && e->isDirectory)
             continue;
         if (ctx.progress)
             ctx.progress(e->name, done, total);
-        extractEntry(*reader, *e, *target, withPaths);
         done += e->originalSize;
-        ++count;
+        if (!e->methodSupported()) {
+            failures.fail(ResultCode::UnsupportedMethod, unsupportedMessage(*e, "skipped"));
+            continue;
+        }
+        if (hasParentStep(e->name)) {
+            failures.fail(ResultCode::UnsafeEntryName, e->name + ": skipped: \"..\" would leave the target directory");
+            continue;
+        }
+        Entry relative;
+        const Entry* placed = e;
+        if (const std::size_t prefix = absolutePrefix(e->name); prefix != 0) {
+            relative = *e;
+            relative.name.erase(0, prefix);
+            placed = &relative;
+            if (withPaths)
+                failures.note(e->name + ": absolute name, extracted as " + (placed->name.empty() ? "." : placed->name));
+        }
+        if (placed->name.empty() && placed->isDirectory)
+            continue;  // the target directory itself
+        try {
+            extractor.extract(*reader, *placed);
+            ++count;
+        } catch (const ArchiveError& err) {
+            if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
+                throw;
+            if (err.sysErrno() == ENOTDIR)
+                failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
+                                                             "has the name of a directory on its path (" + err.what() + ")");
+            else
+                failures.fail(*e, err);
+        }
     }
-    return {ResultCode::Ok, std::to_string(count) + " entries extracted to " + *full};
+    extractor.finish();
+    std::string summary = std::to_string(count) + " entries extracted to " + *full;
+    if (failures.count() != 0)
+        summary += ", " + std::to_string(failures.count()) + " not extracted";
+    return failures.result(summary);
 }
 
 }  // namespace unlha::library

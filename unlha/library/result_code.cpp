@@ -26,6 +26,8 @@ std::string_view resultMeaning(ResultCode code)
     case ResultCode::PathNotFound: return "path not found or drive not ready";
     case ResultCode::OutOfMemory: return "out of memory";
     case ResultCode::InternalError: return "internal error";
+    case ResultCode::UnsupportedMethod: return "an entry's compression method is not supported";
+    case ResultCode::Busy: return "the archive is being written by another process";
     }
     return "unknown result code";
 }
@@ -41,6 +43,7 @@ ResultCode codeForErrorKind(ErrorKind kind)
     case ErrorKind::TooLarge: return ResultCode::FileTooLarge;
     case ErrorKind::UnsafeName: return ResultCode::UnsafeEntryName;
     case ErrorKind::Io: return ResultCode::IoError;
+    case ErrorKind::UnsupportedMethod: return ResultCode::UnsupportedMethod;
     }
     return ResultCode::InternalError;
 }

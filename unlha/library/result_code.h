@@ -1,7 +1,7 @@
 // Result codes of the archiver library. 0 is success; 0x8005 and 0x8006 are the two
 // failures that stop a whole batch (no space, read-only destination); every other failure
-// has a code of its own in 0x8007..0x802B. 0x801F is left free: callers use it for
-// "the archiver is busy".
+// has a code of its own in 0x8007..0x802B. 0x801F, "the archiver is busy" to its callers,
+// is what a writer gets when another process is writing the same archive.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ enum class ResultCode : std::uint16_t {
     PathNotFound = 0x8014,      // a path names an unmapped drive or holds an invalid name
     OutOfMemory = 0x8015,
     InternalError = 0x8016,     // an unexpected failure inside the library
+    UnsupportedMethod = 0x8017,  // an entry's method is not supported (the entry is skipped)
+    Busy = 0x801F,              // another process is writing the archive
 };
 
 // One line saying what the code means, in English.

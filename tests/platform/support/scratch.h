@@ -12,7 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace scratch {
@@ -97,6 +103,42 @@ public:
 private:
     fs::path where_;
     bool mounted_ = false;
+};
+
+// A FIFO that nobody writes to: opening it for reading blocks until a writer comes. So
+// that a reader that does block fails its test instead of hanging, a writer comes after
+// ten seconds unless the object is gone by then.
+class Fifo {
+public:
+    explicit Fifo(const fs::path& where) : where_(where) {
+        made_ = ::mkfifo(where_.c_str(), 0600) == 0;
+        rescue_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (!gone_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; }) && made_) {
+                const int fd = ::open(where_.c_str(), O_WRONLY);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+    }
+    ~Fifo() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        gone_.notify_all();
+        rescue_.join();
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    bool made() const { return made_; }
+
+private:
+    fs::path where_;
+    bool made_ = false;
+    bool done_ = false;
+    std::mutex mutex_;
+    std::condition_variable gone_;
+    std::thread rescue_;
 };
 
 }  // namespace scratch

@@ -14,7 +14,7 @@
 #include <memory>
 #include <ostream>
 
-#include "ui/main/prompter.h"
+#include "ui/windows/prompter.h"
 
 class FrmMain;
 class QListWidget;

@@ -2,13 +2,19 @@
 // replaces a good file with a damaged one.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support/archive_support.h"
 #include "support/crafted_archive.h"
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/extract.h"
+#include "unlha/archive/temporary_file.h"
 
 using namespace archive_test;
 using unlha::ArchiveError;
@@ -23,14 +29,16 @@ protected:
         writeFile(tmp_ / "a.lzh", archive + std::string(1, '\0'));
         unlha::ArchiveReader r(tmp_ / "a.lzh");
         std::vector<std::string> results;
+        unlha::Extractor extractor(out_, withPaths);
         for (const unlha::Entry& e : r.entries()) {
             try {
-                unlha::extractEntry(r, e, out_, withPaths);
+                extractor.extract(r, e);
                 results.push_back("ok");
             } catch (const ArchiveError& x) {
                 results.push_back(x.kind() == ErrorKind::UnsafeName ? "unsafe" : x.kind() == ErrorKind::Crc ? "crc" : "other");
             }
         }
+        extractor.finish();
         return results;
     }
     // Everything below tmp_ except the archive and the target: must stay empty.
@@ -59,7 +67,7 @@ TEST_F(ArchiveExtract, HostileNamesAreRefusedAndWriteNothing) {
         {"absolute directory", level2({{0x01, "evil"}, {0x02, "\xFF" "tmp\xFF"}}, "x")},
         {"absolute level-0 path", level01(0, "\\tmp\\evil", "x")},
         {"level-0 parent", level01(0, "..\\evil", "x")},
-        {"NUL in the name", level2({{0x01, std::string("ev\0il", 5)}}, "x")},
+        {"NUL in a UTF-16 name", level2({{0x01, "fine"}, {0x44, std::string("e\0\0\0v\0", 6)}}, "x")},
         {"UTF-16 parent", level2({{0x01, "fine"}, {0x44, std::string("e\0v\0", 4)}, {0x45, std::string(".\0.\0\xFF\xFF", 6)}}, "x")},
     };
     for (const HostileCase& c : cases) {
@@ -114,6 +122,71 @@ TEST_F(ArchiveExtract, ModeAndTimeAreRestored) {
     ASSERT_EQ(::stat((out_ / "d").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+// Directories are stored before their contents; their modes and times come last, so a
+// read-only directory still takes its files (checked as an ordinary user: root may write
+// anyway) and keeps its stored time.
+TEST_F(ArchiveExtract, AReadOnlyDirectoryTakesItsFilesAndKeepsItsTime) {
+    const std::string archive = level2({{0x02, "ro\xFF"}, {0x50, le16(040555)}}, "", "-lhd-") +
+                                level2({{0x02, "ro\xFF" "sub\xFF"}, {0x50, le16(040500)}}, "", "-lhd-") +
+                                level2({{0x01, "f.txt"}, {0x02, "ro\xFF" "sub\xFF"}, {0x50, le16(0100444)}}, "inside") +
+                                level2({{0x01, "g.txt"}, {0x02, "ro\xFF"}}, "beside");
+    const uid_t nobody = 65534;
+    const bool asNobody = ::geteuid() == 0;
+    if (asNobody) {
+        ::chmod(tmp_.path().c_str(), 01777);
+        fs::create_directories(out_);
+        ASSERT_EQ(::chown(out_.c_str(), nobody, nobody), 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (asNobody && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(3);
+        std::vector<std::string> results = extractAll(archive);
+        ::_exit(results == std::vector<std::string>(4, "ok") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an entry failed";
+    EXPECT_EQ(readFile(out_ / "ro" / "sub" / "f.txt"), "inside");
+    EXPECT_EQ(readFile(out_ / "ro" / "g.txt"), "beside");
+    for (const auto& [dir, mode] : std::vector<std::pair<fs::path, unsigned>>{{out_ / "ro", 0555u}, {out_ / "ro" / "sub", 0500u}}) {
+        struct stat st;
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << dir;
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << dir << ": its time changed after it was set";
+    }
+    ::chmod((out_ / "ro" / "sub").c_str(), 0755);
+    ::chmod((out_ / "ro").c_str(), 0755);
+}
+
+// A file system without unnamed files gets a locked temporary name: an interrupted
+// extraction removes it, and one that a killed run left (unlocked) goes at the next run.
+TEST_F(ArchiveExtract, TemporaryNamesGoWhenInterruptedAndWhenLeftByAKilledRun) {
+    writeFile(tmp_ / "a.lzh", level2({{0x01, "big.txt"}}, makeText(3 << 20)) + std::string(1, '\0'));
+    unlha::ArchiveReader r(tmp_ / "a.lzh");
+    fs::create_directories(out_);
+    const std::string stale = unlha::temporaryName(), alive = unlha::temporaryName();
+    writeFile(out_ / stale, "left by a killed run");
+    writeFile(out_ / alive, "being written");
+    const unlha::UniqueFd holder(::open((out_ / alive).c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+
+    unlha::interruptExtraction(SIGINT);
+    {
+        unlha::Extractor extractor(out_, true, unlha::FileForm::Named);
+        EXPECT_THROW(extractor.extract(r, r.entries().front()), ArchiveError);
+    }
+    unlha::interruptExtraction(0);
+    EXPECT_EQ(snapshot(out_, false), (Snapshot{{alive, "f:being written"}}));
+
+    unlha::Extractor extractor(out_, true, unlha::FileForm::Named);
+    extractor.extract(r, r.entries().front());
+    extractor.finish();
+    EXPECT_EQ(readFile(out_ / "big.txt"), makeText(3 << 20));
+    EXPECT_EQ(snapshot(out_, false).size(), 2u) << "only the file and the name still held";
 }
 
 }  // namespace

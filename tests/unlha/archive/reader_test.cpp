@@ -43,6 +43,7 @@ TEST(ArchiveReading, DecodesNamesInEveryForm) {
         {"code page 65001", level2({{0x46, le32(65001)}, {0x01, "日本語.txt"}}, "1"), "日本語.txt"},
         {"valid UTF-8 without code page", level2({{0x01, "日本語.txt"}, {0x02, "a\xFF" "b\xFF"}}, "1"), "a/b/日本語.txt"},
         {"Shift-JIS without code page", level2({{0x01, sjis}}, "1"), "日本語"},
+        {"neither UTF-8 nor CP932: the bytes", level2({{0x01, "caf\xe9"}, {0x02, "\x81\x20\xFF"}}, "1"), "\x81\x20/caf\xe9"},
         // 0x5C is a trail byte of 表 in CP932, not a separator.
         {"level 1, CP932 and backslashes", level01(1, "dir\\\x95\x5c.txt", "1"), "dir/表.txt"},
         {"level 0 path", level01(0, "A\\B\\C.TXT", "1"), "A/B/C.TXT"},
@@ -121,7 +122,8 @@ TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
     extTooSmall.replace(24, 2, le16(1));
     std::string level3 = good;
     level3[20] = 3;
-    std::string unknownMethod = level2({{0x01, "x"}}, "d", "-lzs-");
+    std::string unknownMethod = level2({{0x01, "x"}}, "d", "-zzz-");
+    std::string noMethodId = level2({{0x01, "x"}}, "d", "lh5  ");
     std::string badChecksum = level01(0, "x", "d");
     badChecksum[1] ^= 0x55;
     // A level-1 extension chain larger than the entry it belongs to.
@@ -130,8 +132,6 @@ TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
     unsigned sum = 0;
     for (std::size_t i = 2; i < static_cast<unsigned char>(loop1[0]) + 2u; ++i) sum += static_cast<unsigned char>(loop1[i]);
     loop1[1] = static_cast<char>(sum & 0xFF);
-    // Shift-JIS with an invalid trail byte: no encoding decodes it.
-    std::string undecodable = level2({{0x01, "\x81\x20\xFF"}}, "d");
     std::string stored = level2({{0x01, "x"}}, "abc");
     stored.replace(11, 4, le32(4));
     stored.replace(27, 2, le16(0));
@@ -145,10 +145,10 @@ TEST(ArchiveReading, DamagedArchivesGiveArchiveErrors) {
         {"extension beyond the header", extBeyond, ErrorKind::Damaged},
         {"extension smaller than its fields", extTooSmall, ErrorKind::Damaged},
         {"header level 3", level3, ErrorKind::Damaged},
-        {"unknown method", unknownMethod, ErrorKind::Damaged},
+        {"unknown method: the entry is read, its data refused", unknownMethod, ErrorKind::UnsupportedMethod},
+        {"no method id", noMethodId, ErrorKind::Damaged},
         {"level-0 checksum", badChecksum, ErrorKind::Crc},
         {"level-1 extensions larger than the entry", loop1, ErrorKind::Damaged},
-        {"undecodable name", undecodable, ErrorKind::Damaged},
         {"stored entry with two sizes", stored, ErrorKind::Damaged},
         {"truncated in the base header", good.substr(0, 10), ErrorKind::Damaged},
         {"truncated in the extensions", good.substr(0, 30), ErrorKind::Damaged},

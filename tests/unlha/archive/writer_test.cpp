@@ -182,11 +182,26 @@ TEST(ArchiveWriter, UnstorableNamesAreRefused) {
     TempDir tmp;
     writeFile(tmp / "f", "data");
     fs::create_directories(tmp / "d");
-    const std::vector<std::string> names = {"../f", "a/../f", "/abs", "a//f", "./f", "", "bad\xFFutf8", std::string("nul\0x", 5)};
+    // Byte 0xFF (Latin-1 "ÿ") is the path separator of LZH headers: it would come back as "/".
+    const std::vector<std::string> names = {"../f", "a/../f", "/abs", "a//f", "./f", "", std::string("nul\0x", 5), "\xFF"};
     for (const std::string& name : names)
         EXPECT_EQ(writeErrorKind({unlha::FileItem{tmp / "f", name}}, tmp / "a.lzh"), ErrorKind::UnsafeName) << name;
     // Readers take "|" in a directory entry for a link: "d|/etc" would come back as one.
     EXPECT_EQ(writeErrorKind({unlha::DirItem{tmp / "d", "d|/etc"}}, tmp / "a.lzh"), ErrorKind::UnsafeName);
+}
+
+// A name that is not UTF-8 is stored as its bytes, with no code page or UTF-16 copy
+// claiming an encoding, and read back as those bytes where they decode as nothing.
+TEST(ArchiveWriter, ANameThatIsNotUtf8IsStoredAsItsBytes) {
+    TempDir tmp;
+    writeFile(tmp / "f", "data");
+    unlha::writeArchive(tmp / "a.lzh", {unlha::FileItem{tmp / "f", "dir\xE9/bad\xFEutf8"}}, writeOptions());
+    const std::string bytes = readFile(tmp / "a.lzh");
+    EXPECT_NE(bytes.find("bad\xFEutf8"), std::string::npos);
+    EXPECT_EQ(bytes.find(std::string("\x46\xE9\xFD", 3)), std::string::npos) << "code page 65001 stored";
+    unlha::ArchiveReader r(tmp / "a.lzh");
+    ASSERT_EQ(r.entries().size(), 1u);
+    EXPECT_EQ(r.entries()[0].name, "dir\xE9/bad\xFEutf8");
 }
 
 TEST(ArchiveWriter, FileOf4GiBIsRefusedAsTooLarge) {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "support/unlha_harness.h"
+#include "unlha/archive/temporary_file.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/new_file.h"
 
@@ -48,13 +51,34 @@ TEST_P(NewFiles, ReplacesTheTargetKeepingItsModeAndLeavesNothingElse)
         EXPECT_EQ(f.named(), GetParam() == NewFile::Form::Named);
         EXPECT_EQ(namesIn(dir).size(), f.named() ? 2u : 1u) << "an unnamed file shows no name";
         EXPECT_EQ(readFile(dir / "A.LZH"), "old");
-        ASSERT_TRUE(f.replace(dir / "A.LZH"));
+        ASSERT_TRUE(f.replace(dir / "A.LZH", true));
     }
     EXPECT_EQ(readFile(dir / "A.LZH"), "new bytes");
     struct stat st;
     ASSERT_EQ(::stat((dir / "A.LZH").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"A.LZH"});
+}
+
+// A new archive takes its name directly; when another writer made it meanwhile, that
+// one's result stays and this one is busy.
+TEST_P(NewFiles, ANewFileNeverReplacesOneMadeMeanwhile)
+{
+    {
+        NewFile f = make();
+        writeAll(f.fd(), "first");
+        ASSERT_TRUE(f.replace(dir / "A.LZH", false));
+    }
+    NewFile second = make();
+    writeAll(second.fd(), "second");
+    try {
+        second.replace(dir / "A.LZH", false);
+        ADD_FAILURE() << "replaced the file made meanwhile";
+    } catch (const unlha::library::CommandFailure& e) {
+        EXPECT_EQ(e.code(), ResultCode::Busy);
+    }
+    EXPECT_EQ(readFile(dir / "A.LZH"), "first");
+    EXPECT_EQ(namesIn(dir).size(), second.named() ? 2u : 1u);
 }
 
 TEST_P(NewFiles, AbandonedFileLeavesNothing)
@@ -120,6 +144,26 @@ TEST(NewFileFallback, OnlyUnsupportedUnnamedFilesFallBack)
         EXPECT_TRUE(NewFile::unnamedUnsupported(e)) << e;
     for (int e : {EACCES, EROFS, EPERM, ENOSPC, EDQUOT, ENOENT, ENOTDIR, EIO})
         EXPECT_FALSE(NewFile::unnamedUnsupported(e)) << e;
+}
+
+// A named file whose writer and guard were killed together (the whole process group)
+// has no lock any more: the next named file made there removes it, and leaves alone one
+// whose writer still holds it.
+TEST(NewFileFallback, ANameLeftByAKilledGroupGoesWithTheNextFile)
+{
+    TempTree t;
+    const fs::path dir = t / "out";
+    fs::create_directories(dir);
+    const std::string stale = unlha::temporaryName(), alive = unlha::temporaryName();
+    writeFile(dir / stale, "half an archive");
+    writeFile(dir / alive, "being written");
+    const unlha::UniqueFd holder(::open((dir / alive).c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    NewFile f(dir, ResultCode::ReadOnly, ResultCode::CannotCreateArchive, NewFile::Form::Named);
+    const std::vector<std::string> names = namesIn(dir);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), stale), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), alive), 1);
 }
 
 }  // namespace

@@ -23,8 +23,21 @@ std::string level2(const Extensions& ext, const std::string& data, const char* m
     return h + data;
 }
 
-// A level-0 or level-1 header with the name in the base header, stored data.
-std::string level01(int level, const std::string& name, const std::string& data, const Extensions& ext) {
+std::string level3(const Extensions& ext, const std::string& data, const char* method) {
+    std::string h = le16(4) + method + le32(static_cast<std::uint32_t>(data.size())) +
+                    le32(static_cast<std::uint32_t>(data.size())) + le32(1000000000) + "\x20\x03" + le16(crcOf(data)) + "U" +
+                    le32(0);
+    Extensions all = {{0x00, le16(0)}};
+    all.insert(all.end(), ext.begin(), ext.end());
+    for (const auto& [type, body] : all) h += le32(static_cast<std::uint32_t>(5 + body.size())) + static_cast<char>(type) + body;
+    h += le32(0);
+    h.replace(24, 4, le32(static_cast<std::uint32_t>(h.size())));
+    h.replace(33, 2, le16(crcOf(h)));
+    return h + data;
+}
+
+std::string level01(int level, const std::string& name, const std::string& data, const Extensions& ext,
+                    const std::string& osTail, const char* method) {
     std::string ex;
     for (const auto& [type, body] : ext) ex += static_cast<char>(type) + body + le16(0);
     // Chain the sizes: each extension ends with the next one's size.
@@ -36,10 +49,11 @@ std::string level01(int level, const std::string& name, const std::string& data,
         ex.replace(pos - 2, 2, le16(i + 1 < sizes.size() ? static_cast<unsigned>(sizes[i + 1]) : 0));
     }
     std::uint32_t dos = (21u << 25) | (3u << 21) | (4u << 16) | (5u << 11) | (6u << 5) | 7u;  // 2001-03-04 05:06:14
-    std::string base = std::string("-lh0-") + le32(static_cast<std::uint32_t>((level == 1 ? ex.size() : 0) + data.size())) +
+    std::string base = std::string(method) + le32(static_cast<std::uint32_t>((level == 1 ? ex.size() : 0) + data.size())) +
                        le32(static_cast<std::uint32_t>(data.size())) + le32(dos) + (level == 1 ? '\x20' : '\x00') +
                        static_cast<char>(level) + static_cast<char>(name.size()) + name + le16(crcOf(data));
     if (level == 1) base += std::string("U") + le16(sizes.empty() ? 0 : static_cast<unsigned>(sizes[0]));
+    else base += osTail;
     unsigned sum = 0;
     for (char c : base) sum += static_cast<unsigned char>(c);
     return std::string(1, static_cast<char>(base.size())) + static_cast<char>(sum & 0xFF) + base + (level == 1 ? ex : "") + data;

@@ -18,7 +18,15 @@ using Extensions = std::vector<std::pair<int, std::string>>;
 // A level-2 header (with header CRC) and its data, sizes both data.size().
 std::string level2(const Extensions& ext, const std::string& data, const char* method = "-lh0-");
 
-// A level-0 or level-1 header with the name in the base header, stored data.
-std::string level01(int level, const std::string& name, const std::string& data, const Extensions& ext = {});
+// A level-3 header (32-bit sizes, with header CRC) and its data, sizes both data.size().
+std::string level3(const Extensions& ext, const std::string& data, const char* method = "-lh0-");
+
+// A level-0 or level-1 header with the name in the base header, stored data. A level-0
+// header ends with osTail after its data CRC (an OS id and its extension), when given.
+std::string level01(int level, const std::string& name, const std::string& data, const Extensions& ext = {},
+                    const std::string& osTail = "", const char* method = "-lh0-");
+
+// The end marker of an archive.
+inline const std::string kEnd(1, '\0');
 
 }  // namespace archive_test

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -142,8 +143,11 @@ int callUnlha(const std::string& command, const fs::path& cwd, std::string* outp
 
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd)
 {
-    const fs::path out = fs::temp_directory_path() / ("unlha-run-" + std::to_string(::getpid()) + ".out");
-    const fs::path err = fs::temp_directory_path() / ("unlha-run-" + std::to_string(::getpid()) + ".err");
+    // Named per call: tests may run several programs at once from threads.
+    static std::atomic<int> calls{0};
+    const std::string stem = "unlha-run-" + std::to_string(::getpid()) + "-" + std::to_string(calls++);
+    const fs::path out = fs::temp_directory_path() / (stem + ".out");
+    const fs::path err = fs::temp_directory_path() / (stem + ".err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

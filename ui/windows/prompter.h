@@ -1,4 +1,4 @@
-// How the main window asks and tells the user: message boxes titled "KORBEL" and the
+// How the windows ask and tell the user: message boxes titled "KORBEL" and the
 // platform's open and save file dialogs. Everything goes through one Prompter, so tests
 // install their own (setPrompter) and answer without a display.
 #pragma once

@@ -1,4 +1,4 @@
-#include "ui/main/text_file.h"
+#include "engine/text_file.h"
 
 #include <QFile>
 
