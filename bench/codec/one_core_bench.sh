@@ -2,8 +2,9 @@
 # One core against the DEFLATE peers on the same input: `unlha a -jt1` over the corpus
 # of bench/make_corpus.sh, and codec_bench over a tar of that corpus, against
 # `libdeflate-gzip -6` and `gzip -6` on the same tar. The runs alternate, REPS rounds;
-# prints per run the median (min-max) seconds and output size, then the median
-# (min-max) of the per-round time ratios against each peer.
+# prints per run the median (min-max) processor seconds (user + system: one core's
+# work, steadier than the wall clock on a shared machine) and output size, then the
+# median (min-max) of the per-round ratios against each peer.
 #
 #   bench/codec/one_core_bench.sh [BUILD_DIR] [REPS]    (default: build 5; use a Release build)
 #   CORPUS=DIR   reuse a corpus already made by bench/make_corpus.sh
@@ -14,8 +15,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${2:-5}
 level=${LEVEL:-5}
-for tool in libdeflate-gzip gzip tar; do
-    command -v $tool >/dev/null || { echo "$tool is missing (Debian libdeflate-tools, gzip, tar)" >&2; exit 2; }
+for tool in libdeflate-gzip gzip tar /usr/bin/time; do
+    command -v $tool >/dev/null || { echo "$tool is missing (Debian libdeflate-tools, gzip, tar, time)" >&2; exit 2; }
 done
 cmake --build "$build" --target codec_bench unlha >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/one-core-bench.XXXXXX")
@@ -28,19 +29,18 @@ tar cf "$work/tar/corpus.tar" -C "$corpus" .
 tarfile=$work/tar/corpus.tar
 
 # run NAME COMMAND...: one timed run; appends "NAME SECONDS BYTES" to $work/times, the
-# bytes being the size of $work/out. For codec_bench, the encoding seconds and packed
-# size it prints (loading the tar and decoding left out).
+# bytes being the size of $work/out. For codec_bench, the encoding's processor seconds
+# and packed size it prints (loading the tar and decoding left out).
 run() {
     name=$1
     shift
     rm -f "$work/out"
-    start=$(date +%s.%N)
-    "$@" >"$work/stdout" 2>"$work/stderr" || { echo "$name failed: $(head -c 300 "$work/stderr")" >&2; exit 1; }
-    end=$(date +%s.%N)
+    /usr/bin/time -f "%U %S" -o "$work/cpu" "$@" >"$work/stdout" 2>"$work/stderr" ||
+        { echo "$name failed: $(head -c 300 "$work/stderr")" >&2; exit 1; }
     if [ -f "$work/out" ]; then
-        echo "$name $(echo "$end - $start" | bc) $(stat -c %s "$work/out")" >>"$work/times"
+        echo "$name $(awk '{ print $1 + $2 }' "$work/cpu") $(stat -c %s "$work/out")" >>"$work/times"
     else
-        awk -v n="$name" '$1 == "-lh5-" { print n, $3, $6 }' "$work/stdout" >>"$work/times"
+        awk -v n="$name" '$1 == "-lh5-" { print n, $NF, $6 }' "$work/stdout" >>"$work/times"
     fi
 }
 
@@ -62,14 +62,14 @@ awk -v reps="$reps" '
     { k = ++count[$1]; secs[$1, k] = $2; bytes[$1] = $3 }
     END {
         names[1] = "unlha_a_-jt1"; names[2] = "codec_bench_tar"; names[3] = "libdeflate-gzip_-6"; names[4] = "gzip_-6"
-        print "| run | seconds, median (min-max) | output bytes |"
+        print "| run | processor seconds, median (min-max) | output bytes |"
         print "|---|---|---|"
         for (n = 1; n <= 4; n++) {
             for (k = 1; k <= reps; k++) v[k] = secs[names[n], k]
             printf "| %s | %s | %d |\n", names[n], summary(v, reps), bytes[names[n]]
         }
         print ""
-        print "| ratio (time of ours / time of peer, per round) | median (min-max) |"
+        print "| ratio (seconds of ours / seconds of peer, per round) | median (min-max) |"
         print "|---|---|"
         for (o = 1; o <= 2; o++) for (p = 3; p <= 4; p++) {
             for (k = 1; k <= reps; k++) v[k] = secs[names[o], k] / secs[names[p], k]

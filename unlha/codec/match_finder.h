@@ -60,7 +60,8 @@ public:
     }
 
     // The longest match longer than `shorterThan`, walking at most `chain` candidates
-    // from `candidate` (and trying the three-byte one of the last insert()) and stopping at one of `nice` bytes; length 0 if none is longer.
+    // from `candidate` (after the three-byte one of the last insert()) and stopping at
+    // one of `nice` bytes; length 0 if none is longer.
     Match longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const;
 
     // All useful matches: for each length found, the nearest match of that length or
@@ -92,8 +93,8 @@ public:
     }
 
 private:
-    // Past the end of input the buffer reads as zeros, so a position with only three
-    // bytes left is still filed (under a hash that its real matches never share).
+    // Past the end of input the buffer reads as zeros: a position with three bytes left
+    // is filed as if a zero followed; candidates are compared byte by byte anyway.
     std::uint32_t hash4(const std::uint8_t* p) const { return (load4(p) * 2654435761u) >> hashShift_; }
     std::uint32_t hash3(const std::uint8_t* p) const { return ((load4(p) << 8) * 2654435761u) >> hash3Shift_; }
     // The three-byte match of the last insert(), or 0 if none lies in the window.
