@@ -5,13 +5,19 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev googletest \
-         lhasa liblhasa-dev libarchive-tools 7zip jlha-utils \
+         lhasa liblhasa-dev libarchive-tools 7zip jlha-utils unar \
          clang libclang-rt-14-dev lld xvfb xauth openbox fonts-ipafont-mincho fonts-ipafont-gothic \
          groff-base desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build test run install package
+# The threaded tests once more, built by clang with ThreadSanitizer in their own tree:
+# the pool and its ordered work, the writer, the walk and the commands that use them.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS := thread_pool_test bounded_queue_test ordered_work_test writer_test \
+              file_selection_test archive_commands_test
+
+.PHONY: deps configure build test tsan run install package
 
 deps:
 	@missing=$$(for p in $(DEBS); do \
@@ -30,6 +36,18 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_C_FLAGS="-fsanitize=thread -O1" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	for t in $(TSAN_TESTS); do \
+	    echo "== $$t (ThreadSanitizer)"; \
+	    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
+	        $(TSAN_BUILD)/tests/$$t --gtest_brief=1 || exit 1; \
+	done
 
 run: build
 	$(BUILD)/bin/velmora

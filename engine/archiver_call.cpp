@@ -2,12 +2,12 @@
 
 #include "engine/unlha_binding.h"
 #include "engine/visible_text.h"
+#include "unlha/parallel/thread_pool.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -38,72 +38,22 @@ void onProgress(void* user, const char* fileName, unsigned long long done,
     state->fresh = true;
 }
 
-// The thread every call runs on, started by the first call and kept until the program
-// ends: a thread per call cost a thread start, a fresh stack and a fresh allocator arena
-// for each directory, which a batch of small directories felt.
-class Worker {
-public:
-    ~Worker()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    // Hands one call to the worker; its code and done flag land in state.
-    void start(const std::string& command, CallState& state)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { loop(); });
-            command_ = &command;
-            state_ = &state;
-        }
-        wake_.notify_one();
-    }
-
-private:
-    void loop()
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || state_; });
-            if (!state_)
-                return;
-            const std::string& command = *command_;
-            CallState& state = *state_;
-            command_ = nullptr;
-            state_ = nullptr;
-            lock.unlock();
-            const int code = unlha_library::run(command);
-            {
-                // Notified under the lock: the caller cannot return and end state first.
-                std::lock_guard done(state.mutex);
-                state.code = code;
-                state.done = true;
-                state.finished.notify_one();
-            }
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::thread thread_;
-    const std::string* command_ = nullptr;
-    CallState* state_ = nullptr;
-    bool stopping_ = false;
-};
-
-Worker& worker()
+// Runs the call on a thread of the program's pool, which keeps its threads until the
+// program ends: a thread per call cost a thread start, a fresh stack and a fresh allocator
+// arena for each directory, which a batch of small directories felt. Where no thread can
+// take it, the call runs here and the window waits for it.
+void startCall(const std::string& command, CallState& state)
 {
-    static Worker w;
-    return w;
+    const auto call = [&command, &state] {
+        const int code = unlha_library::run(command);
+        // Notified under the lock: the caller cannot return and end state first.
+        std::lock_guard done(state.mutex);
+        state.code = code;
+        state.done = true;
+        state.finished.notify_one();
+    };
+    if (!unlha::parallel::ThreadPool::shared().tryRun(call))
+        call();
 }
 
 }  // namespace
@@ -117,7 +67,7 @@ int Archiver_Call(BatchWindow& window, const std::string& command, int dirIndex,
     window.progress(progress);
 
     unlha_library::setProgressCallback(onProgress, &state);
-    worker().start(command, state);
+    startCall(command, state);
 
     std::unique_lock lock(state.mutex);
     for (;;) {

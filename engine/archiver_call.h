@@ -1,5 +1,5 @@
-// Runs one Unlha call on the worker thread (one thread for all calls, started by the
-// first) while the calling thread keeps its window alive: until the call returns, the
+// Runs one Unlha call on a thread of the program's pool (the same kept thread for call
+// after call) while the calling thread keeps its window alive: until the call returns, the
 // caller's processEvents() runs about every 15 ms, and the newest progress the library
 // reported is handed to progress() at the same moments.
 // Both run on the calling thread only. A click on btnCancel meanwhile only sets

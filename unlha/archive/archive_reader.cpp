@@ -25,6 +25,11 @@ public:
 
 // A self-extracting program's archive starts within this many bytes.
 constexpr std::uint64_t kStubSearch = 64 << 10;
+// The longest header a search takes for a start: a level-2 header's largest size (and
+// the two bytes OS-9 leaves out). Longer ones (level 1 and 3 may have up to 1 MiB) are
+// no writer's first header, and a stub packed with them would have the search read a
+// megabyte for each of its tens of thousands of offsets.
+constexpr std::size_t kLongestStartHeader = 0xFFFF + 2;
 
 // Bytes that may begin a header: a method id's dashes, a level we read, and not the end
 // marker (a level-2 header's size may have a zero low byte).
@@ -32,7 +37,7 @@ bool mayBeHeader(const std::uint8_t* p) { return (p[0] != 0 || p[20] == 2) && p[
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
+ArchiveReader::ArchiveReader(const std::filesystem::path& file, bool streamed) : path_(file) {
     fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         int e = errno;
@@ -46,14 +51,21 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
         }
         if (!S_ISREG(st.st_mode)) throw ArchiveError(ErrorKind::Io, file.string() + ": not a regular file");
         fileSize_ = static_cast<std::uint64_t>(st.st_size);
-        HeaderReader headers(fd_, fileSize_);
+        headers_ = std::make_unique<HeaderReader>(fd_, fileSize_);
         std::uint8_t head[22] = {};
         const std::size_t n = RangeReader(fd_, 0, std::min<std::uint64_t>(fileSize_, sizeof head), path_.string())
                                   .read(head, sizeof head);
         // An empty file, the end marker alone, or a header at the start: an archive as it
         // stands. Anything else is one only when a self-extracting program carries it.
-        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) readEntries(headers, 0, nullptr);
-        else findArchiveInProgram(headers);
+        if (n == 0 || (n == 1 && head[0] == 0) || (n == sizeof head && mayBeHeader(head))) {
+            if (!streamed) readEntries(*headers_, 0, nullptr);
+        } else {
+            // Where a program's archive starts is known only once its headers have all
+            // been read from there; streamed, they are read again one at a time.
+            findArchiveInProgram(*headers_);
+            if (streamed) std::vector<Entry>().swap(entries_);
+        }
+        nextOffset_ = start_;
     } catch (...) {
         ::close(fd_);
         throw;
@@ -61,6 +73,12 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& file) : path_(file) {
 }
 
 ArchiveReader::~ArchiveReader() { ::close(fd_); }
+
+bool ArchiveReader::readNext(Entry& e) {
+    if (!headers_->read(nextOffset_, e)) return false;
+    nextOffset_ = e.dataOffset + e.packedSize;
+    return true;
+}
 
 void ArchiveReader::readEntries(HeaderReader& headers, std::uint64_t offset,
                                 const std::unordered_set<std::uint64_t>* deadEnds) {
@@ -91,7 +109,8 @@ void ArchiveReader::findArchiveInProgram(HeaderReader& headers) {
         if (!mayBeHeader(window.data() + at) || deadEnds.contains(at)) continue;
         try {
             Entry first;
-            if (!headers.read(at, first) || !headers.lastChecked() || !first.methodSupported()) continue;
+            if (!headers.read(at, first, kLongestStartHeader) || !headers.lastChecked() || !first.methodSupported())
+                continue;
             readEntries(headers, at, &deadEnds);
             return;
         } catch (const ArchiveError&) {

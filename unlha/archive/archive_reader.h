@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +23,11 @@ class HeaderReader;
 class ArchiveReader {
 public:
     // Reads every header; throws ArchiveError(Damaged/Crc/Io).
-    explicit ArchiveReader(const std::filesystem::path& file);
+    explicit ArchiveReader(const std::filesystem::path& file) : ArchiveReader(file, false) {}
+    // Opens the archive without reading its headers: readNext() gives them one at a time,
+    // so that a pass over a huge archive holds one entry, and entries() stays empty.
+    struct Streamed {};
+    ArchiveReader(const std::filesystem::path& file, Streamed) : ArchiveReader(file, true) {}
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -39,7 +44,12 @@ public:
     // Copies the entry's packed bytes unchanged (for carrying an entry into a new archive).
     void copyPacked(const Entry& e, ByteWriter& out) const;
 
+    // Reads the next header into `e` (a default Entry); false after the last. Throws as
+    // the constructor does.
+    bool readNext(Entry& e);
+
 private:
+    ArchiveReader(const std::filesystem::path& file, bool streamed);
     // Reads the headers from offset on; throws on reaching one of deadEnds (when given).
     void readEntries(HeaderReader& headers, std::uint64_t offset, const std::unordered_set<std::uint64_t>* deadEnds);
     void findArchiveInProgram(HeaderReader& headers);
@@ -48,6 +58,8 @@ private:
     int fd_ = -1;
     std::uint64_t fileSize_ = 0, start_ = 0;
     std::vector<Entry> entries_;
+    std::unique_ptr<HeaderReader> headers_;
+    std::uint64_t nextOffset_ = 0;  // of readNext(): each entry starts after the previous one's data
 };
 
 }  // namespace unlha

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,7 +20,9 @@
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/file_io.h"
 #include "unlha/archive/header_writer.h"
+#include "unlha/archive/segment_pool.h"
 #include "unlha/archive/spool.h"
+#include "unlha/parallel/ordered_work.h"
 
 namespace unlha {
 namespace {
@@ -31,8 +33,16 @@ namespace {
 // worker stays near kSpoolMemory + kBufferedPerWorker.
 constexpr std::size_t kSpoolMemory = 2 << 20;
 constexpr std::uint64_t kBufferedPerWorker = 8 << 20;
-constexpr std::size_t kJobsPerWorker = 4096;
-constexpr std::size_t kMaxJobsAhead = 65536;
+// Small files are compressed several to a task, up to kBatchItems items or kBatchBytes
+// of input: a hand-over per empty file costs more than the file. The look-ahead is
+// counted in tasks, so at most kMaxBatchesAhead * kBatchItems items wait.
+constexpr std::size_t kBatchItems = 256;
+constexpr std::uint64_t kBatchBytes = 128 << 10;
+constexpr std::size_t kBatchesPerWorker = 16;
+constexpr std::size_t kMaxBatchesAhead = 256;
+// Files that together are no larger than this are compressed on the calling thread:
+// handing them to another thread costs more than it gains.
+constexpr std::uint64_t kOneThreadBytes = kBatchBytes;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 // A file that does not shrink and is no larger than this is read again by its worker
 // and kept in its spool as stored; a larger one is read again by the writing thread.
@@ -120,7 +130,7 @@ private:
 // One regular file: compressed by a worker, written by the calling thread.
 struct FileJob {
     const FileItem* item = nullptr;
-    bool finished = false;
+    std::atomic<bool> finished{false};
     std::exception_ptr error;
     std::atomic<std::uint64_t> done{0}, total{0};
     Entry entry;  // name, mode, owner, mtime; method, sizes and CRC once compressed
@@ -130,6 +140,28 @@ struct FileJob {
     std::vector<std::uint8_t> header;  // built with the data, off the writing thread
 };
 
+class Writer;
+
+// A run of items in archive order and the jobs of its regular files, compressed by one
+// task. Items taken from a source are kept here, the others stay the caller's.
+struct Batch {
+    struct Slot { const WriteItem* item; FileJob* job; };
+    Writer* writer = nullptr;
+    std::vector<WriteItem> owned;
+    std::vector<Slot> slots;
+    std::deque<FileJob> jobs;  // FileJob stays in place
+    std::uint64_t bytes = 0;   // of the files, as their items tell
+    bool unknownSize = false;  // a file of unknown size: it ends the batch
+    void operator()();
+    std::uint64_t held() const {
+        std::uint64_t n = 0;
+        for (const FileJob& j : jobs) n += j.spool ? j.spool->memoryUsed() : 0;
+        return n;
+    }
+};
+
+using Work = parallel::OrderedWork<Batch>;
+
 class Writer {
 public:
     Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options);
@@ -137,74 +169,85 @@ public:
     Writer(int fd, ItemSource& source, const WriteOptions& options);
     ~Writer();
     void run();
+    void compressBatch(Batch& batch);
 
 private:
-    // An item in archive order and, for a regular file, its job.
-    struct Slot { const WriteItem* item; FileJob* job; };
-
-    void start();
     void checkOptions() const;
-    void add(const WriteItem& it);  // with mutex_ held when a feeder runs
-    void feed(ItemSource& source);
-    std::optional<Slot> slot(std::size_t i);
-    void worker();
-    bool mayStart() const { return nextJob_ < writtenJobs_ + window_ && buffered_ < bufferLimit_; }
-    void compress(FileJob& job);
-    void compressData(FileJob& job);
+    std::uint64_t checkedBytes(const std::vector<WriteItem>& items) const;
+    void startWork(std::uint64_t knownBytes);
+    void check(const WriteItem& it) const;
+    std::unique_ptr<Batch> gather();
+    bool submit(std::unique_ptr<Batch> batch);
+    void topUp();
+    void feed();
+    void compress(FileJob& job, bool onCaller);
+    void compressData(FileJob& job, bool onCaller);
     void keepStored(FileJob& job, int fd);
     void writeFile(FileJob& job);
+    void writeSlot(const Batch::Slot& at);
     void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
     void progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
         if (options_.progress) options_.progress(name, done, total);
     }
 
     const std::vector<WriteItem>* items_ = nullptr;
+    std::size_t nextItem_ = 0;       // of items_
+    ItemSource* source_ = nullptr;
+    bool sourceEnded_ = false;       // the items have all been gathered
+    std::optional<WriteItem> pendingItem_;  // taken from the source, not yet in a batch
+    std::size_t batches_ = 0;        // gathered so far
     const WriteOptions& options_;
     std::filesystem::path tempDir_;
     OutputFile out_;
-    std::vector<std::unique_ptr<FileJob>> jobs_;
-    std::vector<Slot> slots_;
-    std::deque<WriteItem> fedItems_;  // items taken from a source; a deque keeps them in place
-    std::vector<std::thread> threads_;
-    std::thread feeder_;
-    unsigned maxThreads_ = 1;
-    bool inline_ = true;  // files compressed on the calling thread: one thread only
-    bool fed_ = true;     // every item is in slots_ (a source has ended or failed)
-    std::exception_ptr feedError_;
-    std::mutex mutex_;
-    std::condition_variable workAvailable_, jobFinished_, itemAdded_;
-    std::size_t nextJob_ = 0, writtenJobs_ = 0, window_ = 1;
-    std::uint64_t buffered_ = 0, bufferLimit_ = 0;  // compressed bytes held in memory by finished entries
-    const FileJob* awaited_ = nullptr;  // the job the calling thread waits for
-    bool stop_ = false;
+    const std::thread::id caller_ = std::this_thread::get_id();
+    unsigned workers_ = 0;           // 0: everything on the calling thread
+    std::unique_ptr<Work> work_;
+    std::unique_ptr<SegmentPool> segments_;  // for the segments of large files; none with one thread
+    // A task of the pool gathers a source's items while the calling thread writes; where
+    // none can be started, the calling thread gathers between writes.
+    bool gatherHere_ = true;
+    bool feeding_ = false;  // with feedMutex_ held once the feeder runs
+    std::mutex feedMutex_;
+    std::condition_variable feedEnded_;
     std::atomic<bool> cancelled_{false};
 };
+
+void Batch::operator()() { writer->compressBatch(*this); }
 
 Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
     : items_(&items), options_(options),
       tempDir_(!options.spoolDir.empty() ? options.spoolDir : out.parent_path().empty() ? "." : out.parent_path()),
       out_(out) {
-    start();
+    startWork(checkedBytes(items));
 }
 
 Writer::Writer(int fd, const std::vector<WriteItem>& items, const WriteOptions& options)
     : items_(&items), options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
     if (tempDir_.empty()) throw std::invalid_argument("writeArchive: a descriptor needs a spool directory");
-    start();
+    startWork(checkedBytes(items));
 }
 
 Writer::Writer(int fd, ItemSource& source, const WriteOptions& options)
-    : options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
+    : source_(&source), options_(options), tempDir_(options.spoolDir), out_(fd, "the archive being written") {
     if (tempDir_.empty()) throw std::invalid_argument("writeArchive: a descriptor needs a spool directory");
     checkOptions();
-    // How many files will come is not known: workers start as files arrive, up to one
-    // per core, and the look-ahead is sized for all of them.
-    maxThreads_ = options.threads ? options.threads : usableCores();
-    inline_ = maxThreads_ <= 1;
-    window_ = std::clamp<std::size_t>(static_cast<std::size_t>(maxThreads_) * kJobsPerWorker, 1, kMaxJobsAhead);
-    bufferLimit_ = maxThreads_ * kBufferedPerWorker;
-    fed_ = false;
-    feeder_ = std::thread([this, &source] { feed(source); });
+    // How many files will come is not known: the first batch tells when they are few.
+    startWork(std::numeric_limits<std::uint64_t>::max());
+    feeding_ = true;  // before the feeder can end
+    gatherHere_ = !parallel::ThreadPool::shared().tryRun([this] { feed(); });
+    if (gatherHere_) feeding_ = false;
+}
+
+// Checks every name before anything is written; returns the bytes of the files, as far
+// as their items tell.
+std::uint64_t Writer::checkedBytes(const std::vector<WriteItem>& items) const {
+    checkOptions();
+    std::uint64_t bytes = 0;
+    for (const WriteItem& it : items) {
+        check(it);
+        if (auto f = std::get_if<FileItem>(&it)) bytes += f->size.value_or(kOneThreadBytes + 1);
+    }
+    return bytes;
 }
 
 void Writer::checkOptions() const {
@@ -212,13 +255,31 @@ void Writer::checkOptions() const {
         throw std::invalid_argument("writeArchive: method must be -lh5-, -lh6- or -lh7-");
 }
 
-void Writer::add(const WriteItem& it) {
-    FileJob* job = nullptr;
+void Writer::startWork(std::uint64_t knownBytes) {
+    const unsigned n = options_.threads ? options_.threads : usableCores();
+    // One thread, or little to do: everything on the calling thread, sparing the hand-overs.
+    workers_ = n <= 1 || knownBytes <= kOneThreadBytes ? 0 : n;
+    Work::Limits limits;
+    limits.workers = workers_;
+    limits.maxAhead = std::clamp<std::size_t>(std::size_t{n} * kBatchesPerWorker, 2, kMaxBatchesAhead);
+    limits.maxHeld = std::uint64_t{n} * kBufferedPerWorker;
+    work_ = std::make_unique<Work>(parallel::ThreadPool::shared(), limits, [](const Batch& b) { return b.held(); });
+    // A large file is cut into segments whatever the number of threads, so its bytes do
+    // not depend on it; with more than one, they are compressed side by side.
+    if (n > 1) segments_ = std::make_unique<SegmentPool>(n);
+}
+
+Writer::~Writer() {
+    cancelled_ = true;  // after a failure: workers drop the files they are compressing
+    work_->stop();
+    // The feeder ends once its source gives the next item (or ends), which it then drops.
+    std::unique_lock lock(feedMutex_);
+    feedEnded_.wait(lock, [this] { return !feeding_; });
+}
+
+void Writer::check(const WriteItem& it) const {
     if (auto f = std::get_if<FileItem>(&it)) {
         checkStoredName(f->name, false, false);
-        jobs_.push_back(std::make_unique<FileJob>());
-        job = jobs_.back().get();
-        job->item = f;
     } else if (auto d = std::get_if<DirItem>(&it)) {
         checkStoredName(d->name, true, false);
     } else if (auto l = std::get_if<LinkItem>(&it)) {
@@ -227,108 +288,122 @@ void Writer::add(const WriteItem& it) {
         const Entry& e = std::get<CopyItem>(it).entry;
         checkStoredName(e.name, e.isDirectory, e.isSymlink);
     }
-    slots_.push_back({&it, job});
 }
 
-void Writer::start() {
-    checkOptions();
-    for (const WriteItem& it : *items_) add(it);
-    unsigned n = options_.threads ? options_.threads : usableCores();
-    n = static_cast<unsigned>(std::min<std::size_t>(n, jobs_.size()));
-    window_ = std::clamp<std::size_t>(static_cast<std::size_t>(n) * kJobsPerWorker, 1, kMaxJobsAhead);
-    bufferLimit_ = n * kBufferedPerWorker;
-    // One thread: compress on the calling thread, sparing a hand-over per entry.
-    inline_ = n <= 1;
-    if (!inline_)
-        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { worker(); });
-}
-
-// Takes the source's items into slots_ until it ends, fails or the writer stops.
-void Writer::feed(ItemSource& source) {
-    try {
-        while (std::optional<WriteItem> next = source.next()) {
-            bool file = std::holds_alternative<FileItem>(*next);
-            {
-                std::lock_guard lock(mutex_);
-                if (stop_) return;
-                fedItems_.push_back(std::move(*next));
-                add(fedItems_.back());
-                if (file && !inline_ && threads_.size() < maxThreads_ && threads_.size() < jobs_.size())
-                    threads_.emplace_back([this] { worker(); });
+// The next run of items, nullptr after the last; throws what the source or a name check
+// throws. A batch ends after kBatchItems items, kBatchBytes of files, or a file of
+// unknown size, and before a file that would take it past kBatchBytes.
+std::unique_ptr<Batch> Writer::gather() {
+    auto batch = std::make_unique<Batch>();
+    batch->writer = this;
+    if (source_) batch->owned.reserve(kBatchItems);
+    const auto fits = [&](const WriteItem& it) {
+        const auto f = std::get_if<FileItem>(&it);
+        return !f || (f->size && batch->bytes + *f->size <= kBatchBytes);
+    };
+    std::size_t count = 0;
+    while (!sourceEnded_ && count < kBatchItems && batch->bytes < kBatchBytes && !batch->unknownSize) {
+        const WriteItem* it = nullptr;
+        if (source_) {
+            if (!pendingItem_) {
+                pendingItem_ = source_->next();
+                if (!pendingItem_) {
+                    sourceEnded_ = true;
+                    break;
+                }
+                check(*pendingItem_);
             }
-            itemAdded_.notify_one();
-            if (file) workAvailable_.notify_one();
+            it = &*pendingItem_;
+        } else if (nextItem_ < items_->size()) {
+            it = &(*items_)[nextItem_];
+        } else {
+            sourceEnded_ = true;
+            break;
+        }
+        if (count > 0 && !fits(*it)) break;
+        if (auto f = std::get_if<FileItem>(it)) {
+            batch->bytes += f->size.value_or(0);
+            batch->unknownSize = !f->size;
+        }
+        if (source_) {
+            batch->owned.push_back(std::move(*pendingItem_));
+            pendingItem_.reset();
+        } else {
+            batch->slots.push_back({it, nullptr});
+            ++nextItem_;
+        }
+        ++count;
+    }
+    if (count == 0) return nullptr;
+    if (source_)
+        for (const WriteItem& it : batch->owned) batch->slots.push_back({&it, nullptr});
+    for (Batch::Slot& s : batch->slots) {
+        if (auto f = std::get_if<FileItem>(s.item)) {
+            s.job = &batch->jobs.emplace_back();
+            s.job->item = f;
+        }
+    }
+    return batch;
+}
+
+bool Writer::submit(std::unique_ptr<Batch> batch) {
+    // A first batch that holds all the items is small work: the calling thread does it.
+    const bool alone = batches_++ == 0 && sourceEnded_;
+    return work_->submit(std::move(batch), alone ? Work::Where::Here : Work::Where::Anywhere);
+}
+
+// Gathers on the calling thread while there is room ahead.
+void Writer::topUp() {
+    if (sourceEnded_) return;
+    try {
+        while (!sourceEnded_ && work_->hasRoom()) {
+            std::unique_ptr<Batch> batch = gather();
+            if (batch) submit(std::move(batch));
         }
     } catch (...) {
-        std::lock_guard lock(mutex_);
-        feedError_ = std::current_exception();
+        sourceEnded_ = true;
+        work_->finish(std::current_exception());
+        return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        fed_ = true;
-    }
-    itemAdded_.notify_one();
-    workAvailable_.notify_all();
+    if (sourceEnded_) work_->finish();
 }
 
-// The i-th item, once it has come; nothing after the last. Rethrows the source's failure.
-std::optional<Writer::Slot> Writer::slot(std::size_t i) {
-    if (!feeder_.joinable()) {
-        if (i < slots_.size()) return slots_[i];
-        return std::nullopt;
+// The pool task that gathers a source's items.
+void Writer::feed() {
+    std::exception_ptr error;
+    try {
+        while (std::unique_ptr<Batch> batch = gather())
+            if (!submit(std::move(batch))) break;
+    } catch (...) {
+        error = std::current_exception();
     }
-    std::unique_lock lock(mutex_);
-    itemAdded_.wait(lock, [&] { return i < slots_.size() || fed_; });
-    if (i < slots_.size()) return slots_[i];
-    if (feedError_) std::rethrow_exception(feedError_);
-    return std::nullopt;
+    work_->finish(error);
+    std::lock_guard lock(feedMutex_);
+    feeding_ = false;
+    feedEnded_.notify_all();
 }
 
-Writer::~Writer() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    cancelled_ = true;  // after a failure: workers drop the files they are compressing
-    workAvailable_.notify_all();
-    // The feeder ends once its source gives the next item (or ends); it starts no worker
-    // after stop_, so the list of threads is final when it has been joined.
-    if (feeder_.joinable()) feeder_.join();
-    for (std::thread& t : threads_) t.join();
-}
-
-void Writer::worker() {
-    for (;;) {
-        FileJob* job;
-        {
-            std::unique_lock lock(mutex_);
-            workAvailable_.wait(lock, [&] { return stop_ || (nextJob_ < jobs_.size() ? mayStart() : fed_); });
-            if (stop_ || nextJob_ >= jobs_.size()) return;
-            job = jobs_[nextJob_++].get();
-        }
+void Writer::compressBatch(Batch& batch) {
+    const bool onCaller = std::this_thread::get_id() == caller_;
+    for (FileJob& job : batch.jobs) {
         try {
-            compress(*job);
+            compress(job, onCaller);
         } catch (...) {
-            job->spool.reset();
-            job->error = std::current_exception();
+            job.spool.reset();
+            job.error = std::current_exception();
         }
-        bool awaited;
-        {
-            std::lock_guard lock(mutex_);
-            job->finished = true;
-            buffered_ += job->spool ? job->spool->memoryUsed() : 0;
-            awaited = awaited_ == job;
-        }
-        if (awaited) jobFinished_.notify_one();  // only the calling thread waits, for one job
+        job.finished.store(true, std::memory_order_release);
+        // The archive ends at this file: the later ones would never be written.
+        if (job.error) break;
     }
 }
 
-void Writer::compress(FileJob& job) {
-    compressData(job);
+void Writer::compress(FileJob& job, bool onCaller) {
+    compressData(job, onCaller);
     job.header = buildHeader(job.entry, job.withOwner);
 }
 
-void Writer::compressData(FileJob& job) {
+void Writer::compressData(FileJob& job, bool onCaller) {
     const std::filesystem::path& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
@@ -347,12 +422,13 @@ void Writer::compressData(FileJob& job) {
     // is cut there, one that shrinks is an error.
     SourceReader src(fd, size, host.string());
     std::function<void()> tick;
-    if (inline_) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
+    if (onCaller) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     CappedWriter capped(*job.spool, size);
     try {
-        EncodeStats stats = lhEncode(options_.method, options_.level, counted, capped);
+        EncodeStats stats = segments_ ? lhEncode(options_.method, options_.level, counted, capped, *segments_)
+                                      : lhEncode(options_.method, options_.level, counted, capped);
         if (src.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;
@@ -416,70 +492,53 @@ void Writer::writeCopied(Entry e, bool withOwner, const std::function<void(ByteW
     progress(e.name, e.originalSize, e.originalSize);
 }
 
+void Writer::writeSlot(const Batch::Slot& at) {
+    const WriteItem& it = *at.item;
+    if (at.job) {
+        if (at.job->error) std::rethrow_exception(at.job->error);
+        writeFile(*at.job);
+    } else if (auto d = std::get_if<DirItem>(&it)) {
+        struct stat st;
+        if (::stat(d->host.c_str(), &st) != 0) sourceError(d->host, "cannot stat", errno);
+        if (!S_ISDIR(st.st_mode)) sourceError(d->host, "not a directory");
+        Entry e = metaFrom(st, d->name);
+        e.method = Method::Lhd;
+        e.isDirectory = true;
+        writeCopied(e, ownerFits(st), nullptr);
+    } else if (auto l = std::get_if<LinkItem>(&it)) {
+        struct stat st;
+        if (::lstat(l->host.c_str(), &st) != 0) sourceError(l->host, "cannot stat", errno);
+        if (!S_ISLNK(st.st_mode)) sourceError(l->host, "not a symbolic link");
+        std::error_code ec;
+        std::filesystem::path target = std::filesystem::read_symlink(l->host, ec);
+        if (ec) sourceError(l->host, "cannot read the link", ec.value());
+        Entry e = metaFrom(st, l->name);
+        e.method = Method::Lhd;
+        e.isSymlink = true;
+        e.linkTarget = target.string();
+        e.unixMode = 0120777;
+        if (e.linkTarget.find('\0') != std::string::npos) sourceError(l->host, "link target contains NUL");
+        writeCopied(e, ownerFits(st), nullptr);
+    } else {
+        const CopyItem& c = std::get<CopyItem>(it);
+        writeCopied(c.entry, true, [&](ByteWriter& w) { c.source->copyPacked(c.entry, w); });
+    }
+}
+
 void Writer::run() {
-    std::size_t jobIndex = 0;
-    for (std::size_t i = 0;; ++i) {
-        const std::optional<Slot> at = slot(i);
-        if (!at) break;
-        const WriteItem& it = *at->item;
-        if (at->job) {
-            FileJob& job = *at->job;
-            if (inline_) {
-                try {
-                    compress(job);
-                } catch (...) {
-                    job.error = std::current_exception();
-                }
-            } else {
-                std::unique_lock lock(mutex_);
-                awaited_ = &job;
-                while (!jobFinished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return job.finished; })) {
-                    lock.unlock();
-                    progress(job.item->name, job.done.load(std::memory_order_relaxed), job.total.load());
-                    lock.lock();
-                }
-                awaited_ = nullptr;
-            }
-            if (job.error) std::rethrow_exception(job.error);
-            std::uint64_t held = job.spool ? job.spool->memoryUsed() : 0;
-            writeFile(job);
-            bool wake;
-            {
-                std::lock_guard lock(mutex_);
-                writtenJobs_ = ++jobIndex;
-                // Waiting workers are woken in batches, once half the window is free or the
-                // buffered bytes fell below the limit: waking one per entry costs more than
-                // compressing a small file.
-                wake = nextJob_ - writtenJobs_ == window_ / 2 || (buffered_ >= bufferLimit_ && buffered_ - held < bufferLimit_);
-                buffered_ -= held;
-            }
-            if (wake) workAvailable_.notify_all();
-        } else if (auto d = std::get_if<DirItem>(&it)) {
-            struct stat st;
-            if (::stat(d->host.c_str(), &st) != 0) sourceError(d->host, "cannot stat", errno);
-            if (!S_ISDIR(st.st_mode)) sourceError(d->host, "not a directory");
-            Entry e = metaFrom(st, d->name);
-            e.method = Method::Lhd;
-            e.isDirectory = true;
-            writeCopied(e, ownerFits(st), nullptr);
-        } else if (auto l = std::get_if<LinkItem>(&it)) {
-            struct stat st;
-            if (::lstat(l->host.c_str(), &st) != 0) sourceError(l->host, "cannot stat", errno);
-            if (!S_ISLNK(st.st_mode)) sourceError(l->host, "not a symbolic link");
-            std::error_code ec;
-            std::filesystem::path target = std::filesystem::read_symlink(l->host, ec);
-            if (ec) sourceError(l->host, "cannot read the link", ec.value());
-            Entry e = metaFrom(st, l->name);
-            e.method = Method::Lhd;
-            e.isSymlink = true;
-            e.linkTarget = target.string();
-            e.unixMode = 0120777;
-            if (e.linkTarget.find('\0') != std::string::npos) sourceError(l->host, "link target contains NUL");
-            writeCopied(e, ownerFits(st), nullptr);
-        } else {
-            const CopyItem& c = std::get<CopyItem>(it);
-            writeCopied(c.entry, true, [&](ByteWriter& w) { c.source->copyPacked(c.entry, w); });
+    // While a worker compresses the batch waited for, its first unfinished file is reported.
+    const auto waiting = [this](const Batch& b) {
+        for (const FileJob& j : b.jobs) {
+            if (j.finished.load(std::memory_order_acquire)) continue;
+            progress(j.item->name, j.done.load(std::memory_order_relaxed), j.total.load());
+            return;
         }
+    };
+    for (;;) {
+        if (gatherHere_) topUp();
+        std::unique_ptr<Batch> batch = work_->next(waiting);
+        if (!batch) break;
+        for (const Batch::Slot& at : batch->slots) writeSlot(at);
     }
     const std::uint8_t endMarker = 0;
     out_.write(&endMarker, 1);

@@ -1,7 +1,7 @@
 // Writes LZH archives: level-2 headers, UTF-8 names (with code page 65001 and UTF-16
-// copies when not ASCII), UNIX mode, owner and mtime. Files are compressed on worker
-// threads, each into a bounded spool, and written in item order, so the archive is
-// byte-identical for any thread count. Symbolic links are stored as "name|target" -lhd-
+// copies when not ASCII), UNIX mode, owner and mtime. Files are compressed on threads of
+// the process's pool, several small ones to a task, each into a bounded spool, and
+// written in item order, so the archive is byte-identical for any thread count. Symbolic links are stored as "name|target" -lhd-
 // entries, never followed.
 #pragma once
 
@@ -22,7 +22,10 @@ namespace unlha {
 
 // `name` is the stored path: UTF-8, components joined by '/', no "." / ".." / empty
 // components, not absolute (else ArchiveError(UnsafeName)).
-struct FileItem { std::filesystem::path host; std::string name; };  // regular file: compressed (or stored as -lh0- when not smaller)
+// A regular file: compressed (or stored as -lh0- when not smaller). `size` is its size as
+// the caller saw it, only to share out the work: files known to be small are compressed
+// several to a task; a file of unknown size gets a task of its own.
+struct FileItem { std::filesystem::path host; std::string name; std::optional<std::uint64_t> size = std::nullopt; };
 struct DirItem  { std::filesystem::path host; std::string name; };  // -lhd- directory entry (mtime/mode from host)
 struct LinkItem { std::filesystem::path host; std::string name; };  // symbolic link, target from readlink, never followed
 struct CopyItem { const ArchiveReader* source; Entry entry; };      // an entry copied unchanged, compressed bytes as they are
@@ -65,8 +68,8 @@ public:
     virtual std::optional<WriteItem> next() = 0;
 };
 
-// The descriptor form fed by a source, read on a thread of the writer's own. The output
-// is the same as for a vector of the same items.
+// The descriptor form fed by a source, read by a task of the pool. The output is the
+// same as for a vector of the same items.
 void writeArchive(int fd, ItemSource& items, const WriteOptions& options);
 
 }  // namespace unlha

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <algorithm>
 #include <atomic>
@@ -81,6 +82,9 @@ private:
 timespec mtimeSpec(std::int64_t mtime) { return timespec{static_cast<time_t>(mtime), 0}; }
 
 void extractLink(const Entry& e, int dir, const std::string& name) {
+    // Links no disk takes are refused before the file in the way is removed.
+    if (e.linkTarget.empty()) fail("cannot create link " + name, ENOENT);
+    if (e.linkTarget.size() >= PATH_MAX) fail("cannot create link " + name, ENAMETOOLONG);
     struct stat st;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
         ::unlinkat(dir, name.c_str(), 0);

@@ -117,8 +117,9 @@ void slashesForBackslashes(std::string& s, std::size_t from) {
 
 class HeaderParser {
 public:
-    HeaderParser(HeaderSource& src, std::uint64_t offset, HeaderReader::Carry& carry)
-        : src_(src), offset_(offset), fileSize_(src.fileSize()), file_(carry.file), dir_(carry.dir), carry_(carry) {}
+    HeaderParser(HeaderSource& src, std::uint64_t offset, std::size_t maxSize, HeaderReader::Carry& carry)
+        : src_(src), offset_(offset), fileSize_(src.fileSize()), maxSize_(maxSize), file_(carry.file), dir_(carry.dir),
+          carry_(carry) {}
 
     bool parse(Entry& e);
 
@@ -129,6 +130,7 @@ private:
     // Makes the header's first n bytes available at h_.
     void need(std::size_t n) {
         if (n > fileSize_ - offset_) damaged("truncated");
+        if (n > maxSize_) damaged("header longer than " + std::to_string(maxSize_) + " bytes");
         h_ = src_.bytes(offset_, n);
         len_ = n;
     }
@@ -138,6 +140,10 @@ private:
     void parseExtension(std::size_t pos, std::size_t size, RawHeader& raw, Entry& e) const;
     // The part of a name before a NUL; what follows is the comment Amiga archivers put there.
     Span nameBeforeNul(Span name, Entry& e) const;
+    // The part of a name before its first NUL (8-bit) or U+0000 (UTF-16LE): what the other
+    // readers take, and no name on disk can hold one.
+    Span beforeNul(Span name) const;
+    Span beforeNul16(Span name) const;
     void parseLevel01(Entry& e, RawHeader& raw);
     void parseLevel2(Entry& e, RawHeader& raw);
     void parseLevel3(Entry& e, RawHeader& raw);
@@ -154,6 +160,7 @@ private:
 
     HeaderSource& src_;
     std::uint64_t offset_, fileSize_;
+    std::size_t maxSize_;
     std::string &file_, &dir_;
     HeaderReader::Carry& carry_;
     const std::uint8_t* h_ = nullptr;  // the header's first len_ bytes
@@ -161,11 +168,21 @@ private:
 };
 
 Span HeaderParser::nameBeforeNul(Span name, Entry& e) const {
+    const Span cut = beforeNul(name);
+    if (cut.len != name.len) e.comment.assign(text({name.at + cut.len + 1, name.len - cut.len - 1}));
+    return cut;
+}
+
+Span HeaderParser::beforeNul(Span name) const {
     const void* nul = std::memchr(h_ + name.at, 0, name.len);
     if (!nul) return name;
-    auto len = static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - (h_ + name.at));
-    e.comment.assign(text({name.at + len + 1, name.len - len - 1}));
-    return {name.at, len};
+    return {name.at, static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(nul) - (h_ + name.at))};
+}
+
+Span HeaderParser::beforeNul16(Span name) const {
+    for (std::uint32_t i = 0; i + 1 < name.len; i += 2)
+        if (h_[name.at + i] == 0 && h_[name.at + i + 1] == 0) return {name.at, i};
+    return name;
 }
 
 template <std::size_t SizeField>
@@ -180,13 +197,13 @@ void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& 
         raw.crcAt = span.at;
         break;
     case 0x01: raw.file = nameBeforeNul(span, e); break;
-    case 0x02: raw.dir = span; break;
+    case 0x02: raw.dir = beforeNul(span); break;
     case 0x3F: e.comment.assign(text(span)); break;
     case 0x42:
         if (len >= 16) { raw.packed64 = get64(x + 1); raw.original64 = get64(x + 9); }
         break;
-    case 0x44: raw.file16 = span; break;
-    case 0x45: raw.dir16 = span; break;
+    case 0x44: raw.file16 = beforeNul16(span); break;
+    case 0x45: raw.dir16 = beforeNul16(span); break;
     case 0x46:
         if (len >= 4) raw.codePage = get32(x + 1);
         break;
@@ -486,8 +503,8 @@ const std::uint8_t* HeaderSource::refill(std::uint64_t at, std::size_t n) {
     return buf_.get();
 }
 
-bool HeaderReader::read(std::uint64_t offset, Entry& e) {
-    return HeaderParser(src_, offset, carry_).parse(e);
+bool HeaderReader::read(std::uint64_t offset, Entry& e, std::size_t maxSize) {
+    return HeaderParser(src_, offset, maxSize, carry_).parse(e);
 }
 
 }  // namespace unlha

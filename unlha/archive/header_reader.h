@@ -39,8 +39,8 @@ public:
     // Returns false at the end marker (a zero byte that does not start a level-2 header
     // whose size is a multiple of 256) or exactly at the end of the file. Throws
     // ArchiveError(Damaged) for anything inconsistent and ArchiveError(Crc) for a header
-    // checksum or CRC mismatch.
-    bool read(std::uint64_t offset, Entry& e);
+    // checksum or CRC mismatch. A header longer than maxSize bytes is Damaged too.
+    bool read(std::uint64_t offset, Entry& e, std::size_t maxSize = SIZE_MAX);
 
     // What one header's parse leaves for the next.
     struct Carry {

@@ -59,6 +59,7 @@ const char kUnlhaHelp[] =
     "  0x800B source file unreadable       0x8014 path not found, drive not ready\n"
     "  0x800C archive damaged              0x8015 out of memory\n"
     "  0x800D CRC error                    0x8016 internal error\n"
+    "  0x8017 an entry's compression method is not supported (it is skipped)\n"
     "  0x801F another process is writing the archive\n"
     "\n"
     "Exit status: 0 success, 1 the command failed (its result code on standard\n"

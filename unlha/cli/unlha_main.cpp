@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_platform.h"
@@ -99,7 +100,10 @@ int main(int argc, char** argv)
     std::vector<unlha::library::Piece> pieces;
     for (int i = 1; i < argc; ++i)
         pieces.push_back({convertArgument(argv[i]), false});
-    const auto result = unlha::library::runCommandPieces(pieces);
+    // A listing is printed as it is made; the result text follows it.
+    const auto result = unlha::library::runCommandPieces(pieces, {}, [](std::string_view piece) {
+        std::fwrite(piece.data(), 1, piece.size(), stdout);
+    });
     std::string text = result.text;
     if (result.code == unlha::library::ResultCode::Ok) {
         if (!text.empty() && !text.ends_with('\n'))

@@ -29,11 +29,24 @@ public:
         }
     }
 
+    // Appends `count` bits stored most significant first in `bytes`.
+    void append(const std::uint8_t* bytes, std::uint64_t count) {
+        const std::uint64_t whole = count / 8;
+        std::uint64_t i = 0;
+        for (; i + 4 <= whole; i += 4)
+            put(32, static_cast<std::uint32_t>(bytes[i]) << 24 | static_cast<std::uint32_t>(bytes[i + 1]) << 16 |
+                        static_cast<std::uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3]);
+        for (; i < whole; ++i) put(8, bytes[i]);
+        if (const auto rest = static_cast<unsigned>(count % 8)) put(rest, static_cast<std::uint32_t>(bytes[whole] >> (8 - rest)));
+    }
+
     // Pads the last byte with zero bits and hands everything to the writer.
     void finish();
 
     // Bytes of the stream so far, counting a partly filled last byte.
     std::uint64_t bytes() const { return written_ + fill_ + (pending_ + 7) / 8; }
+    // Bits of the stream so far.
+    std::uint64_t bits() const { return (written_ + fill_) * 8 + pending_; }
 
 private:
     void drain();

@@ -16,8 +16,9 @@ public:
     void match(std::uint32_t length, std::uint32_t distance) {
         add({static_cast<std::uint16_t>(lh::matchSymbol(length)), static_cast<std::uint16_t>(distance - 1)});
     }
-    // Writes whatever is pending as a last block.
+    // Hands whatever is pending to the block encoder, which holds the last block.
     void finish() { flush(); }
+    BlockEncoder& encoder() { return encoder_; }
 
 private:
     void add(LzSymbol s) {

@@ -1,6 +1,8 @@
 #include "unlha/codec/block_encoder.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "unlha/codec/huffman_builder.h"
 
@@ -53,54 +55,78 @@ BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
     BlockCodes codes;
     buildCodeLengths(stats.c, kMaxCodeLength, codes.c);
     if (symbolsUsed(codes.c.data(), kNC) == 1) {
-        // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one.
-        codes.c[codes.c[0] ? 1 : 0] = 1;
+        // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one,
+        // at least three lengths away: bsdtar also failed on such a block at a stream's
+        // end when its lengths had no run of zeros between the two.
+        const auto used = static_cast<std::size_t>(std::find_if(codes.c.begin(), codes.c.end(), [](std::uint8_t l) { return l != 0; }) - codes.c.begin());
+        codes.c[used >= 4 ? 0 : used + 4] = 1;
     }
     buildCodeLengths(std::span(stats.p.data(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
                      std::span(codes.p.data(), static_cast<std::size_t>(params_.np)));
     std::array<std::uint32_t, kNT> tFreq{};
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
     buildCodeLengths(tFreq, kMaxCodeLength, codes.t);
+    if (symbolsUsed(codes.t.data(), kNT) == 1) {
+        // bsdtar rejects the one-symbol form for T too (C lengths 1, 1: symbols 0 and 1).
+        codes.t[codes.t[0] ? 1 : 0] = 1;
+    }
     return codes;
 }
 
-void BlockEncoder::writePtLengths(const std::uint8_t* lengths, int alphabet, int countBits, int special) {
+namespace {
+
+template <typename Sink>
+void writePtLengths(Sink& out, const std::uint8_t* lengths, int alphabet, int countBits, int special) {
     if (symbolsUsed(lengths, alphabet) <= 1) {
         const auto it = std::find_if(lengths, lengths + alphabet, [](std::uint8_t l) { return l != 0; });
-        out_.put(static_cast<unsigned>(countBits), 0);
-        out_.put(static_cast<unsigned>(countBits), it == lengths + alphabet ? 0u : static_cast<unsigned>(it - lengths));
+        out.put(static_cast<unsigned>(countBits), 0);
+        out.put(static_cast<unsigned>(countBits), it == lengths + alphabet ? 0u : static_cast<unsigned>(it - lengths));
         return;
     }
     const int n = usedCount(lengths, alphabet);
-    out_.put(static_cast<unsigned>(countBits), static_cast<unsigned>(n));
+    out.put(static_cast<unsigned>(countBits), static_cast<unsigned>(n));
     int i = 0;
     while (i < n) {
         const unsigned len = lengths[i++];
         if (len <= 6)
-            out_.put(3, len);
+            out.put(3, len);
         else
-            out_.put(len - 3, (1u << (len - 3)) - 2);  // 111, len - 7 ones, 0
+            out.put(len - 3, (1u << (len - 3)) - 2);  // 111, len - 7 ones, 0
         if (i == special) {
             int zeros = 0;
             while (zeros < 3 && i + zeros < n && lengths[i + zeros] == 0) ++zeros;
-            out_.put(2, static_cast<unsigned>(zeros));
+            out.put(2, static_cast<unsigned>(zeros));
             i += zeros;
         }
     }
 }
 
-void BlockEncoder::writeCLengths(const BlockCodes& codes, const std::array<std::uint16_t, kNT>& tCodes) {
+template <typename Sink>
+void writeCLengths(Sink& out, const BlockCodes& codes, const std::array<std::uint16_t, kNT>& tCodes) {
     const int n = usedCount(codes.c.data(), kNC);
-    out_.put(kCBits, static_cast<unsigned>(n));
-    const bool singleT = symbolsUsed(codes.t.data(), kNT) <= 1;
+    out.put(kCBits, static_cast<unsigned>(n));
     forEachTSymbol(codes.c.data(), n, [&](int t, int extraBits, int extra) {
-        if (!singleT) out_.put(codes.t[t], tCodes[t]);
-        if (extraBits) out_.put(static_cast<unsigned>(extraBits), static_cast<unsigned>(extra));
+        out.put(codes.t[t], tCodes[t]);
+        if (extraBits) out.put(static_cast<unsigned>(extraBits), static_cast<unsigned>(extra));
     });
 }
 
-void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
-    const BlockCodes codes = codesFor(stats);
+// Counts bits instead of writing them.
+struct BitCounter {
+    std::uint64_t bits = 0;
+    void put(unsigned count, std::uint32_t) { bits += count; }
+};
+
+BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
+    BlockStats stats;
+    for (std::size_t i = 0; i < count; ++i) stats.add(symbols[i]);
+    return stats;
+}
+
+}  // namespace
+
+template <typename Sink>
+void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
     std::array<std::uint16_t, kNC> cCodes{};
     std::array<std::uint16_t, kMaxNP> pCodes{};
     std::array<std::uint16_t, kNT> tCodes{};
@@ -109,23 +135,136 @@ void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const Block
     buildCanonicalCodes(codes.t, tCodes);
     const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
 
-    out_.put(16, static_cast<std::uint32_t>(count));
-    writePtLengths(codes.t.data(), kNT, kTBits, kTSpecial);
-    writeCLengths(codes, tCodes);
-    writePtLengths(codes.p.data(), params_.np, params_.pbits, -1);
+    out.put(16, static_cast<std::uint32_t>(count));
+    writePtLengths(out, codes.t.data(), kNT, kTBits, kTSpecial);
+    writeCLengths(out, codes, tCodes);
+    writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
     std::array<std::uint8_t, kMaxNP> pLen{};
     if (!singleP) std::copy_n(codes.p.begin(), params_.np, pLen.begin());
     for (std::size_t i = 0; i < count; ++i) {
         const LzSymbol s = symbols[i];
-        out_.put(codes.c[s.c], cCodes[s.c]);
+        out.put(codes.c[s.c], cCodes[s.c]);
         if (s.c >= 256) {
             const std::uint32_t d = s.distanceMinusOne;
             const int j = d ? std::bit_width(d) : 0;
-            out_.put(pLen[j], pCodes[j]);
-            if (j > 1) out_.put(static_cast<unsigned>(j - 1), d & ((1u << (j - 1)) - 1));
+            out.put(pLen[j], pCodes[j]);
+            if (j > 1) out.put(static_cast<unsigned>(j - 1), d & ((1u << (j - 1)) - 1));
         }
     }
+}
+
+void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    flush();
+    held_.assign(symbols, symbols + count);
+    heldStats_ = stats;
+}
+
+void BlockEncoder::flush() {
+    if (held_.empty()) return;
+    emit(out_, held_.data(), held_.size(), codesFor(heldStats_));
+    held_.clear();
+}
+
+std::vector<LzSymbol> BlockEncoder::takeHeld(BlockStats& stats) {
+    stats = heldStats_;
+    return std::exchange(held_, {});
+}
+
+void BlockEncoder::finish() {
+    if (held_.empty()) return;
+    writeLast(held_.data(), held_.size(), heldStats_);
+    held_.clear();
+}
+
+// Some readers look a whole longest code ahead of every code they decode: they need,
+// after the start of the last C code, as many bits as the block's longest C code, and
+// after the start of the last P code as many as its longest P code (the padding of the
+// last byte counts). Where the block would end sooner, the cheapest of these that ends
+// late enough is written: the last symbol's code length swapped with that of a symbol
+// of a longer code (the code stays complete and the tables the same size), or the last
+// symbol moved into a block of its own, whose codes are one bit long.
+void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    const BlockCodes codes = codesFor(stats);
+    const LzSymbol last = symbols[count - 1];
+    const bool match = last.c >= 256;
+    const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
+    const std::uint64_t start = out_.bits();
+    std::uint64_t bits = 0;
+    auto readable = [&](const BlockCodes& c) {
+        bits = blockBits(c, stats);
+        const bool singleP = symbolsUsed(c.p.data(), params_.np) <= 1;
+        const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
+        const std::uint64_t end = start + bits;
+        const std::uint64_t padded = (end + 7) / 8 * 8;
+        if (padded - (end - distanceBits - c.c[last.c]) < *std::max_element(c.c.begin(), c.c.end())) return false;
+        if (!match || singleP) return true;
+        return padded - (end - distanceBits) >= *std::max_element(c.p.begin(), c.p.begin() + params_.np);
+    };
+    if (count == 1 || readable(codes)) {
+        emit(out_, symbols, count, codes);
+        return;
+    }
+
+    const BlockStats headStats = statsOf(symbols, count - 1);
+    const BlockStats tailStats = statsOf(&last, 1);
+    const BlockCodes headCodes = codesFor(headStats);
+    const BlockCodes tailCodes = codesFor(tailStats);
+    std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
+    std::optional<BlockCodes> swapped;
+
+    // For each longer length, the most used symbol of that length to swap with.
+    auto partners = [](const std::uint8_t* len, const std::uint32_t* freq, std::size_t n, std::size_t self) {
+        std::array<int, kMaxCodeLength + 1> pick;
+        pick.fill(-1);
+        for (std::size_t s = 0; s < n; ++s) {
+            const int l = len[s];
+            if (l > len[self] && (pick[l] < 0 || freq[s] > freq[pick[l]])) pick[l] = static_cast<int>(s);
+        }
+        pick[len[self]] = static_cast<int>(self);
+        return pick;
+    };
+    const auto cPick = partners(codes.c.data(), stats.c.data(), kNC, last.c);
+    std::array<int, kMaxCodeLength + 1> pPick;
+    pPick.fill(-1);
+    if (match) pPick = partners(codes.p.data(), stats.p.data(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
+    else pPick[0] = 0;
+    for (int cp : cPick) {
+        if (cp < 0) continue;
+        for (int pp : pPick) {
+            if (pp < 0) continue;
+            BlockCodes c = codes;
+            std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
+            if (match) std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
+            if (readable(c) && bits < best) {
+                best = bits;
+                swapped = c;
+            }
+        }
+    }
+    if (swapped) {
+        emit(out_, symbols, count, *swapped);
+        return;
+    }
+    emit(out_, symbols, count - 1, headCodes);
+    emit(out_, &last, 1, tailCodes);
+}
+
+// The bits of a block from its statistics: the header as written, each symbol's code
+// and a match's distance code and extra bits.
+std::uint64_t BlockEncoder::blockBits(const BlockCodes& codes, const BlockStats& stats) const {
+    BitCounter counter;
+    const std::array<std::uint16_t, kNT> tCodes{};
+    counter.put(16, 0);
+    writePtLengths(counter, codes.t.data(), kNT, kTBits, kTSpecial);
+    writeCLengths(counter, codes, tCodes);
+    writePtLengths(counter, codes.p.data(), params_.np, params_.pbits, -1);
+    const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
+    std::uint64_t bits = counter.bits;
+    for (std::size_t s = 0; s < kNC; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
+    for (int j = 0; j < params_.np; ++j)
+        bits += std::uint64_t{stats.p[static_cast<std::size_t>(j)]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
+    return bits;
 }
 
 }  // namespace unlha

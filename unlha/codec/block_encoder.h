@@ -1,5 +1,7 @@
-// Collects the symbols of one block and writes it: the symbol count, the T, C and P
-// code lengths and the Huffman-coded symbols.
+// Writes blocks: the symbol count, the T, C and P code lengths and the Huffman-coded
+// symbols. The latest block is held back until the next one or finish(), so that the
+// stream's last block can be arranged to end where every reader can decode it (see
+// NOTES.md beside this file).
 #pragma once
 
 #include <array>
@@ -42,8 +44,14 @@ class BlockEncoder {
 public:
     BlockEncoder(const lh::StreamParams& params, BitWriter& out);
 
-    // Writes one block of symbols (1 to kMaxBlockSymbols of them).
+    // Adds one block of symbols (1 to kMaxBlockSymbols of them).
     void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+    // Writes the held block as the stream's last; call once, after the last write().
+    void finish();
+    // Writes the held block as an ordinary one: more blocks follow in another encoder.
+    void flush();
+    // Hands over the held block instead of writing it.
+    std::vector<LzSymbol> takeHeld(BlockStats& stats);
 
     // Code lengths the block would use, as a price table for parsing.
     BlockCodes codesFor(const BlockStats& stats) const;
@@ -51,11 +59,15 @@ public:
     const lh::StreamParams& params() const { return params_; }
 
 private:
-    void writePtLengths(const std::uint8_t* lengths, int alphabet, int countBits, int special);
-    void writeCLengths(const BlockCodes& codes, const std::array<std::uint16_t, lh::kNT>& tCodes);
+    void writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+    std::uint64_t blockBits(const BlockCodes& codes, const BlockStats& stats) const;
+    template <typename Sink>
+    void emit(Sink& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const;
 
     lh::StreamParams params_;
     BitWriter& out_;
+    std::vector<LzSymbol> held_;
+    BlockStats heldStats_;
 };
 
 }  // namespace unlha

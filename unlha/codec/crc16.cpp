@@ -52,4 +52,34 @@ std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
     return static_cast<std::uint16_t>(c);
 }
 
+namespace {
+
+// A linear map on CRC values over GF(2): column k is the image of bit k.
+using Operator = std::array<std::uint16_t, 16>;
+
+std::uint16_t apply(const Operator& m, std::uint16_t v) {
+    std::uint16_t r = 0;
+    for (int k = 0; v; ++k, v >>= 1)
+        if (v & 1) r ^= m[static_cast<std::size_t>(k)];
+    return r;
+}
+
+}  // namespace
+
+// The CRC carried over a zero byte is linear in the CRC (initial 0, no final XOR), so
+// carrying it over n zero bytes is that map to the n-th power, by repeated squaring.
+std::uint16_t crc16Combine(std::uint16_t crcA, std::uint16_t crcB, std::uint64_t lengthB) {
+    if (crcA == 0) return crcB;  // the map is linear
+    Operator step;
+    const std::uint8_t zero = 0;
+    for (int k = 0; k < 16; ++k) step[static_cast<std::size_t>(k)] = crc16(static_cast<std::uint16_t>(1u << k), &zero, 1);
+    for (; lengthB; lengthB >>= 1) {
+        if (lengthB & 1) crcA = apply(step, crcA);
+        Operator squared;
+        for (std::size_t k = 0; k < 16; ++k) squared[k] = apply(step, step[k]);
+        step = squared;
+    }
+    return static_cast<std::uint16_t>(crcA ^ crcB);
+}
+
 }  // namespace unlha

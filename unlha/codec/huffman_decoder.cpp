@@ -36,30 +36,39 @@ void HuffmanDecoder::build(std::span<const std::uint8_t> lengths) {
     for (std::size_t s = 0; s < lengths.size(); ++s)
         if (lengths[s]) sorted_[fill[lengths[s]]++] = static_cast<std::uint16_t>(s);
 
-    std::fill(table_.begin(), table_.end(), Entry{0, kInvalid});
+    int longest = 1;
+    for (int len = 1; len <= kMaxLength; ++len)
+        if (count[len]) longest = len;
+    const int bits = std::min(tableBits_, longest);
+    bits_ = static_cast<unsigned>(bits);
+    // Canonical codes fill the table from the front; what no code reaches is invalid.
+    std::uint32_t filled = 0;
     for (int len = 1; len <= kMaxLength; ++len) {
         for (std::uint32_t k = 0; k < count[len]; ++k) {
             const std::uint32_t c = first_[len] + k;
             const std::uint16_t symbol = sorted_[offset_[len] + k];
-            if (len <= tableBits_) {
-                const std::uint32_t start = c << (tableBits_ - len);
-                const std::uint32_t span = 1u << (tableBits_ - len);
-                std::fill_n(table_.begin() + start, span, Entry{symbol, static_cast<std::uint8_t>(len)});
+            if (len <= bits) {
+                const std::uint32_t span = 1u << (bits - len);
+                std::fill_n(table_.begin() + (c << (bits - len)), span, Entry{symbol, static_cast<std::uint8_t>(len)});
+                filled = (c << (bits - len)) + span;
             } else {
-                table_[c >> (len - tableBits_)] = Entry{0, kLong};
+                table_[c >> (len - bits)] = Entry{0, kLong};
+                filled = (c >> (len - bits)) + 1;
             }
         }
     }
+    std::fill(table_.begin() + filled, table_.begin() + (std::ptrdiff_t{1} << bits), Entry{0, kInvalid});
 }
 
 void HuffmanDecoder::buildSingle(int symbol) {
-    std::fill(table_.begin(), table_.end(), Entry{static_cast<std::uint16_t>(symbol), 0});
+    bits_ = 1;
+    table_[0] = table_[1] = Entry{static_cast<std::uint16_t>(symbol), 0};
 }
 
 int HuffmanDecoder::decodeLong(BitReader& in) const {
-    if (table_[in.peek(tableBits_)].length == kInvalid) throw FormatError("invalid Huffman code in the data");
+    if (table_[in.peek(bits_)].length == kInvalid) throw FormatError("invalid Huffman code in the data");
     const std::uint32_t bits = in.peek(kMaxLength);
-    for (int len = tableBits_ + 1; len <= kMaxLength; ++len) {
+    for (int len = static_cast<int>(bits_) + 1; len <= kMaxLength; ++len) {
         if (bits < limit_[len]) {
             in.skip(len);
             return sorted_[offset_[len] + ((bits >> (kMaxLength - len)) - first_[len])];

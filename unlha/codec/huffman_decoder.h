@@ -12,7 +12,8 @@ namespace unlha {
 
 class HuffmanDecoder {
 public:
-    // tableBits: codes up to this length decode with one table look-up.
+    // tableBits: codes up to this length decode with one table look-up. The table is
+    // kept from code to code; each build fills only the part its longest code needs.
     explicit HuffmanDecoder(int tableBits);
 
     // A code from symbol lengths (0 = unused, at most 16). Throws FormatError when the
@@ -24,7 +25,7 @@ public:
 
     // Decodes one symbol; call in.refill() first (16 bits are needed).
     int decode(BitReader& in) const {
-        const Entry e = table_[in.peek(tableBits_)];
+        const Entry e = table_[in.peek(bits_)];
         if (e.length <= kMaxLength) {
             in.skip(e.length);
             return e.symbol;
@@ -44,6 +45,7 @@ private:
     int decodeLong(BitReader& in) const;
 
     int tableBits_;
+    unsigned bits_ = 1;  // index bits of the current code's table: tableBits_ or fewer
     std::vector<Entry> table_;
     // For the slow path: per length, the first code (left-aligned to 16 bits) past the
     // codes of that length, the first code, and where its symbols start in sorted_.

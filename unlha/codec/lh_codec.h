@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "unlha/codec/byte_stream.h"
@@ -29,10 +30,26 @@ struct EncodeStats {
     std::uint16_t crc = 0;       // CRC-16 of the input
 };
 
+// Runs the segment tasks of lhEncode, at once or on other threads.
+class SegmentRunner {
+public:
+    virtual ~SegmentRunner() = default;
+    // How many segments lhEncode keeps in flight (each holds about 2 MiB until its
+    // bits are appended).
+    virtual unsigned parallelism() const = 0;
+    // Runs `task` once, on any thread; may return before it has run.
+    virtual void run(std::function<void()> task) = 0;
+};
+
 // Compresses everything `in` yields with method Lh5, Lh6 or Lh7 at the given level
-// (std::invalid_argument for any other method). Memory stays bounded whatever the
-// input size: a window and a lookahead buffer of well under 16 MiB in all.
+// (std::invalid_argument for any other method). The input is cut into segments of a
+// fixed size, compressed one after the other on the calling thread; memory stays
+// bounded whatever the input size (well under 16 MiB).
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out);
+
+// The same stream, byte for byte, with the segments compressed by `runner`: on as
+// many threads as it has, with parallelism() segments in flight.
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner);
 
 // Decodes a stream of exactly packedSize bytes into exactly originalSize bytes (Lh4 to
 // Lh7; std::invalid_argument for any other method).

@@ -64,6 +64,19 @@ private:
     ByteWriter& out_;
 };
 
+// The code tables, kept per thread from block to block and entry to entry: each build
+// overwrites only what its code needs, so nothing is allocated or cleared per block.
+struct CodeTables {
+    HuffmanDecoder t{8};
+    HuffmanDecoder c{12};
+    HuffmanDecoder p{8};
+};
+
+CodeTables& keptTables() {
+    thread_local CodeTables tables;
+    return tables;
+}
+
 class BlockDecoder {
 public:
     BlockDecoder(const StreamParams& params, BitReader& in) : params_(params), in_(in) {}
@@ -141,9 +154,10 @@ private:
 
     const StreamParams& params_;
     BitReader& in_;
-    HuffmanDecoder tCode_{8};
-    HuffmanDecoder cCode_{12};
-    HuffmanDecoder pCode_{8};
+    CodeTables& tables_ = keptTables();
+    HuffmanDecoder& tCode_ = tables_.t;
+    HuffmanDecoder& cCode_ = tables_.c;
+    HuffmanDecoder& pCode_ = tables_.p;
 };
 
 }  // namespace

@@ -1,33 +1,98 @@
-// lhEncode: parses the input into LZSS symbols and writes them as Huffman blocks.
+// lhEncode: the input is cut into segments, each compressed on its own with the window
+// before it as history, and their bits are joined in order into one stream.
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 #include "unlha/codec/bit_writer.h"
-#include "unlha/codec/block_builder.h"
-#include "unlha/codec/encoder_levels.h"
-#include "unlha/codec/lazy_parser.h"
+#include "unlha/codec/crc16.h"
 #include "unlha/codec/lh_codec.h"
 #include "unlha/codec/lh_format.h"
-#include "unlha/codec/match_finder.h"
-#include "unlha/codec/optimal_parser.h"
+#include "unlha/codec/segment_encoder.h"
 
 namespace unlha {
+namespace {
+
+class CallingThread : public SegmentRunner {
+public:
+    unsigned parallelism() const override { return 1; }
+    void run(std::function<void()> task) override { task(); }
+};
+
+// The next segment, after `historySize` bytes of history (copied only when the input
+// goes on); its vector grows with what is read, so that a small input costs no
+// segment-sized buffer.
+SegmentInput readSegment(ByteReader& in, const std::uint8_t* history, std::size_t historySize) {
+    SegmentInput s;
+    s.history = historySize;
+    s.bytes.reserve(historySize + kSegmentBytes);  // untouched pages cost nothing
+    std::size_t got = 0;
+    std::size_t chunk = 4096;
+    while (got < kSegmentBytes) {
+        const std::size_t want = std::min(chunk, kSegmentBytes - got);
+        s.bytes.resize(s.history + got + want);
+        const std::size_t r = in.read(s.bytes.data() + s.history + got, want);
+        got += r;
+        if (r == 0) break;
+        chunk = std::min(2 * chunk, kSegmentBytes);
+    }
+    s.bytes.resize(s.history + got);
+    if (got) std::copy_n(history, historySize, s.bytes.begin());
+    return s;
+}
+
+}  // namespace
 
 EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) {
+    CallingThread here;
+    return lhEncode(method, level, in, out, here);
+}
+
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner) {
     if (method == Method::Lh4) throw std::invalid_argument("-lh4- is read, not written");
     const lh::StreamParams params = lh::streamParams(method);
-    const LevelParams lp = levelParams(level);
-    MatchFinder finder(params.window, lp.hashBits, in);
     BitWriter bits(out);
-    if (lp.parse == Parse::Optimal) {
-        BlockEncoder blocks(params, bits);
-        parseOptimal(finder, lp, blocks);
-    } else {
-        BlockBuilder blocks(params, bits, lp.blockSymbols);
-        parseLazy(finder, lp, blocks);
-        blocks.finish();
+    EncodeStats stats;
+    auto append = [&](SegmentOutput done) {
+        stats.crc = crc16Combine(stats.crc, done.crc, done.size);
+        bits.append(done.bits.data(), done.bitCount);
+        if (done.lastBlock.empty()) return;
+        BlockEncoder last(params, bits);
+        last.write(done.lastBlock.data(), done.lastBlock.size(), done.lastStats);
+        last.finish();
+    };
+
+    std::deque<std::future<SegmentOutput>> inFlight;
+    // One segment is read ahead, to know which one is the last.
+    SegmentInput next = readSegment(in, nullptr, 0);
+    while (next.bytes.size() > next.history) {
+        SegmentInput segment = std::move(next);
+        stats.original += segment.bytes.size() - segment.history;
+        const std::size_t keep = std::min<std::size_t>(params.window, segment.bytes.size());
+        next = readSegment(in, segment.bytes.data() + segment.bytes.size() - keep, keep);
+        segment.last = next.bytes.size() == next.history;
+
+        if (inFlight.empty() && (segment.last || runner.parallelism() <= 1)) {
+            // In turn on this thread: straight into the stream, no hand-over or copy.
+            stats.crc = crc16(stats.crc, segment.bytes.data() + segment.history, segment.bytes.size() - segment.history);
+            encodeSegment(method, level, segment, bits);
+            continue;
+        }
+        if (inFlight.size() >= std::max(1u, runner.parallelism())) {
+            append(inFlight.front().get());
+            inFlight.pop_front();
+        }
+        auto task = std::make_shared<std::packaged_task<SegmentOutput()>>(
+            [method, level, s = std::move(segment)] { return encodeSegment(method, level, s); });
+        inFlight.push_back(task->get_future());
+        runner.run([task] { (*task)(); });
     }
+    for (; !inFlight.empty(); inFlight.pop_front()) append(inFlight.front().get());
     bits.finish();
-    return {finder.input().bytesRead(), bits.bytes(), finder.input().crc()};
+    stats.packed = bits.bytes();
+    return stats;
 }
 
 }  // namespace unlha

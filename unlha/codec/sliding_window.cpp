@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "unlha/codec/crc16.h"
-
 namespace unlha {
 
 SlidingWindow::SlidingWindow(std::uint32_t window, ByteReader& in)
@@ -26,9 +24,7 @@ std::uint32_t SlidingWindow::refill() {
             eof_ = true;
             break;
         }
-        crc_ = crc16(crc_, buffer_.get() + end_, n);
         end_ += static_cast<std::uint32_t>(n);
-        total_ += n;
     }
     std::memset(buffer_.get() + end_, 0, 16);
     return shift;

@@ -31,9 +31,7 @@ public:
     std::uint32_t lookahead() const { return end_ - pos_; }
     void advance(std::uint32_t n) { pos_ += n; }
 
-    std::uint64_t bytesRead() const { return total_; }
     bool atEnd() const { return eof_; }
-    std::uint16_t crc() const { return crc_; }
 
 private:
     std::uint32_t refill();
@@ -47,8 +45,6 @@ private:
     std::uint32_t pos_ = 0;
     std::uint32_t end_ = 0;
     bool eof_ = false;
-    std::uint64_t total_ = 0;
-    std::uint16_t crc_ = 0;
 };
 
 }  // namespace unlha

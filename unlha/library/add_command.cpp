@@ -13,11 +13,11 @@
 #include <exception>
 #include <future>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "unlha/archive/item_queue.h"
 #include "unlha/archive/name_codec.h"
+#include "unlha/parallel/thread_pool.h"
 
 #include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
@@ -53,14 +53,17 @@ bool newerThan(const SelectedFile& f, const Entry& e)
     return f.mtime > e.mtime + slack;
 }
 
+// The walk ends early once the writer has failed: what it would still find is of no use.
+struct WriterGone {};
+
 WriteItem itemFor(const SelectedFile& f)
 {
     switch (f.kind) {
-    case Kind::File: return FileItem{f.host, f.name};
+    case Kind::File: return FileItem{f.host, f.name, f.size};
     case Kind::Directory: return DirItem{f.host, f.name};
     case Kind::Link: return LinkItem{f.host, f.name};
     }
-    return FileItem{f.host, f.name};
+    return FileItem{f.host, f.name, f.size};
 }
 
 std::string addedText(const CommandContext& ctx, std::size_t added, std::size_t replaced, std::size_t kept)
@@ -92,24 +95,47 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     if (::fstat(pending->fd(), &st) == 0)
         self = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 
+    // The walk runs on a task of the pool while this thread writes. When no task can be
+    // started, the walk ends before writing begins.
     ItemQueue queue;
     std::size_t count = 0;
     std::exception_ptr walkError, writeError;
-    std::thread walker([&] {
+    const auto walk = [&] {
         try {
-            count = selectFiles(patterns, sw, self, [&queue](SelectedFile&& f) { queue.push(itemFor(f)); });
+            count = selectFiles(patterns, sw, self, [&queue](SelectedFile&& f) {
+                if (!queue.push(itemFor(f)))
+                    throw WriterGone{};
+            });
             queue.close();
+        } catch (const WriterGone&) {
         } catch (...) {
             walkError = std::current_exception();
             queue.fail(walkError);
         }
-    });
-    try {
-        writeArchive(pending->fd(), queue, writeOptions(ctx, *pending));
-    } catch (...) {
-        writeError = std::current_exception();
+    };
+    if (auto walked = parallel::runOnPool(walk)) {
+        try {
+            writeArchive(pending->fd(), queue, writeOptions(ctx, *pending));
+        } catch (...) {
+            writeError = std::current_exception();
+            queue.stop();
+        }
+        walked->get();
+    } else {
+        std::vector<WriteItem> items;
+        try {
+            count = selectFiles(patterns, sw, self, [&items](SelectedFile&& f) { items.push_back(itemFor(f)); });
+        } catch (...) {
+            walkError = std::current_exception();
+        }
+        if (!walkError && count > 0) {
+            try {
+                writeArchive(pending->fd(), items, writeOptions(ctx, *pending));
+            } catch (...) {
+                writeError = std::current_exception();
+            }
+        }
     }
-    walker.join();
     if (walkError)
         std::rethrow_exception(walkError);
     if (count == 0)
@@ -138,9 +164,9 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
     // Reading the old archive's headers and walking the source tree both wait on the
     // disk: do them side by side. The reading side also indexes the entries by name,
     // which it has time for while the walk goes on. A damaged archive is reported before
-    // any selection error. Without an archive there is nothing to read: no thread is
-    // started for it.
-    auto reading = std::async(self ? std::launch::async : std::launch::deferred, [&ctx] {
+    // any selection error. Without an archive there is nothing to read, and nothing is
+    // handed to another thread for it.
+    const auto read = [&ctx] {
         OldArchive old{openArchive(ctx, false), {}};
         if (old.reader) {
             const std::vector<Entry>& entries = old.reader->entries();
@@ -149,7 +175,9 @@ CommandResult runAddOrUpdate(const CommandContext& ctx)
                 old.firstByName.try_emplace(entries[i].name, i);
         }
         return old;
-    });
+    };
+    parallel::TaskResult<OldArchive> reading =
+        self ? parallel::runOnPoolOrDeferred(read) : parallel::TaskResult<OldArchive>(std::async(std::launch::deferred, read));
     std::vector<SelectedFile> files;
     std::exception_ptr selectionError;
     try {

@@ -3,12 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <unistd.h>
 
 #include "unlha/archive/archive_error.h"
+#include "unlha/parallel/thread_pool.h"
 
 namespace unlha::library {
 namespace {
@@ -28,18 +27,6 @@ private:
 [[noreturn]] void readError(const std::filesystem::path& p, int e)
 {
     throw ArchiveError(ErrorKind::Io, "cannot read " + p.string() + ": " + std::strerror(e), e);
-}
-
-// Runs `task` on a thread of its own; where no thread can be started, in the future's
-// get(), if that is ever called.
-template <class Task>
-std::future<void> onOwnThread(Task task)
-{
-    try {
-        return std::async(std::launch::async, task);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, task);
-    }
 }
 
 // Copied bytes are sent on their way to the disk in pieces of this size, so that the
@@ -105,9 +92,9 @@ std::uint64_t totalLength(const std::vector<ByteRange>& ranges)
     return n;
 }
 
-std::future<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges)
+parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges)
 {
-    return onOwnThread([out, oldArchive, ranges = std::move(ranges)] {
+    return parallel::runOnPoolOrDeferred([out, oldArchive, ranges = std::move(ranges)] {
         const std::filesystem::path outName = "the new archive";
         Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
         if (src.get() < 0)
@@ -118,14 +105,14 @@ std::future<void> copyRanges(int out, const std::filesystem::path& oldArchive, s
     });
 }
 
-std::future<void> dropCachedPages(const std::filesystem::path& oldArchive)
+parallel::TaskResult<void> dropCachedPages(const std::filesystem::path& oldArchive)
 {
     // Opened here, not on the thread: by then the name may be the new archive's.
     auto fd = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd->get() < 0)
         return {};
     // Where no thread can be started it is never run: the close after the rename does it.
-    return onOwnThread([fd] { ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_DONTNEED); });
+    return parallel::runOnPoolOrDeferred([fd] { ::posix_fadvise(fd->get(), 0, 0, POSIX_FADV_DONTNEED); });
 }
 
 }  // namespace unlha::library

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <vector>
 
 #include "unlha/archive/entry.h"
+#include "unlha/parallel/thread_pool.h"
 
 namespace unlha::library {
 
@@ -27,17 +27,17 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
 std::uint64_t totalLength(const std::vector<ByteRange>& ranges);
 
 // Writes the ranges of `oldArchive` one after the other into `out` from its offset 0 on,
-// on a thread of its own, so that the caller can write the fresh entries behind them
+// on a thread of the pool, so that the caller can write the fresh entries behind them
 // meanwhile (the copy uses explicit offsets and leaves the file position alone); their
 // writeback starts as they are copied. get() waits for the copy and throws what it met:
 // ArchiveError (NoSpace / ReadOnly / Io, Damaged when the archive is shorter). `out`
 // must stay open until then.
-std::future<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges);
+parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges);
 
 // Once its entries are copied, the old archive's cached pages are of no more use: it is
 // about to be replaced. The returned task drops them while the new archive is being
 // synced; otherwise the last close after the rename would, with the caller waiting
 // (about 5 ms for a 44 MB archive). Keep it until the archive is committed.
-std::future<void> dropCachedPages(const std::filesystem::path& oldArchive);
+parallel::TaskResult<void> dropCachedPages(const std::filesystem::path& oldArchive);
 
 }  // namespace unlha::library

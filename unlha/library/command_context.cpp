@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -17,7 +16,16 @@ namespace unlha::library {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
+namespace {
+
+CommandFailure unreadableArchive(const CommandContext& ctx, const ArchiveError& e)
+{
+    return CommandFailure(e.kind() == ErrorKind::Io ? ResultCode::IoError : ResultCode::ArchiveDamaged,
+                          ctx.archiveDos + ": " + e.what());
+}
+
+template <class... Mode>
+std::unique_ptr<ArchiveReader> open(const CommandContext& ctx, bool mustExist, Mode... mode)
 {
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) != 0) {
@@ -31,10 +39,31 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     if (!S_ISREG(st.st_mode))  // a pipe or device would block or never end
         throw CommandFailure(ResultCode::ArchiveDamaged, ctx.archiveDos + " is not an LZH archive");
     try {
-        return std::make_unique<ArchiveReader>(ctx.archiveHost);
+        return std::make_unique<ArchiveReader>(ctx.archiveHost, mode...);
     } catch (const ArchiveError& e) {
-        throw CommandFailure(e.kind() == ErrorKind::Io ? ResultCode::IoError : ResultCode::ArchiveDamaged,
-                             ctx.archiveDos + ": " + e.what());
+        throw unreadableArchive(ctx, e);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
+{
+    return open(ctx, mustExist);
+}
+
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx)
+{
+    return open(ctx, true, ArchiveReader::Streamed{});
+}
+
+bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e)
+{
+    e = Entry();
+    try {
+        return reader.readNext(e);
+    } catch (const ArchiveError& err) {
+        throw unreadableArchive(ctx, err);
     }
 }
 
@@ -99,7 +128,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     // compressed and written behind them.
     std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
     const std::uint64_t keptBytes = totalLength(ranges);
-    std::future<void> copied;
+    parallel::TaskResult<void> copied;
     if (!ranges.empty())
         copied = copyRanges(pending.fd(), old->path(), std::move(ranges));
     if (::lseek(pending.fd(), static_cast<off_t>(keptBytes), SEEK_SET) < 0)
@@ -107,7 +136,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     writeArchive(pending.fd(), fresh, options);
     if (copied.valid())
         copied.get();
-    const std::future<void> oldPagesDropped = old ? dropCachedPages(old->path()) : std::future<void>{};
+    const parallel::TaskResult<void> oldPagesDropped = old ? dropCachedPages(old->path()) : parallel::TaskResult<void>{};
     if (ctx.progress)
         ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
     pending.commit(old != nullptr);

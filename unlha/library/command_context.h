@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "unlha/archive/archive_reader.h"
@@ -19,17 +20,26 @@ namespace unlha::library {
 
 // The file being worked on and the bytes done out of the whole call's total.
 using CallProgress = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;
+// Takes a long result text (a listing) piece by piece as it is made, so that it is never
+// held whole; the command's result text is then what follows the pieces.
+using TextOutput = std::function<void(std::string_view)>;
 
 struct CommandContext {
     const Command& command;
     std::string archiveDos;            // full DOS path
     std::filesystem::path archiveHost;
     CallProgress progress;             // may be empty
+    TextOutput output = nullptr;       // may be empty: the text is returned whole
 };
 
 // The archive as it is now: nullptr when it does not exist (or, with mustExist, throws
 // ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
+
+// The archive (which must exist) opened for reading its entries one at a time with
+// nextEntry(), which throws as openArchive does and is false after the last.
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx);
+bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e);
 
 // The new archive's file, in the -w work directory when one is given. Throws CommandFailure.
 std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx);

@@ -48,14 +48,14 @@ CommandResult dispatch(const Command& command, const CommandContext& ctx)
 
 }  // namespace
 
-CommandResult runCommand(const Command& command, const CallProgress& progress)
+CommandResult runCommand(const Command& command, const CallProgress& progress, const TextOutput& output)
 {
     try {
         const auto full = dos::fullPath(command.archive);
         const auto host = full ? dos::toHost(*full) : std::nullopt;
         if (!host)
             throw CommandFailure(ResultCode::PathNotFound, "path not found: " + command.archive);
-        const CommandContext ctx{command, *full, *host, progress};
+        const CommandContext ctx{command, *full, *host, progress, output};
         CommandResult result = dispatch(command, ctx);
         result.text = escapeEachLine(result.text);
         return result;
@@ -72,20 +72,20 @@ CommandResult runCommand(const Command& command, const CallProgress& progress)
     }
 }
 
-CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress)
+CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress, const TextOutput& output)
 {
     auto parsed = parseCommand(pieces);
     if (const auto* err = std::get_if<ParseError>(&parsed))
         return failed(err->code, err->message);
-    return runCommand(std::get<Command>(parsed), progress);
+    return runCommand(std::get<Command>(parsed), progress, output);
 }
 
-CommandResult runCommandLine(std::string_view line, const CallProgress& progress)
+CommandResult runCommandLine(std::string_view line, const CallProgress& progress, const TextOutput& output)
 {
     auto pieces = splitCommandLine(line);
     if (!pieces)
         return failed(ResultCode::BadCommandLine, "unclosed double quote");
-    return runCommandPieces(*pieces, progress);
+    return runCommandPieces(*pieces, progress, output);
 }
 
 }  // namespace unlha::library

@@ -12,8 +12,10 @@
 
 namespace unlha::library {
 
-CommandResult runCommand(const Command& command, const CallProgress& progress = {});
-CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress = {});
-CommandResult runCommandLine(std::string_view line, const CallProgress& progress = {});
+// With `output`, a listing's lines go there as they are made (see TextOutput).
+CommandResult runCommand(const Command& command, const CallProgress& progress = {}, const TextOutput& output = {});
+CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress = {},
+                               const TextOutput& output = {});
+CommandResult runCommandLine(std::string_view line, const CallProgress& progress = {}, const TextOutput& output = {});
 
 }  // namespace unlha::library

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
 #include "platform/dos_platform.h"
 #include "unlha/library/command_failure.h"
 #include "unlha/library/wildcard.h"
+#include "unlha/parallel/thread_pool.h"
 
 namespace unlha::library {
 namespace {
@@ -30,6 +30,9 @@ namespace {
 constexpr int kWalkThreads = 12;
 // Entries of one directory visited by one thread at a time.
 constexpr std::size_t kChunkEntries = 256;
+// The other threads stop listing directories ahead of the in-order pass while this many
+// entries wait in them: a tree of millions of files is never held whole.
+constexpr std::size_t kMaxEntriesAhead = 32768;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -155,7 +158,6 @@ public:
     Selector(const Switches& sw, const std::optional<FileIdentity>& skip, bool mayRepeat)
         : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1)
     {
-        workers_.reserve(static_cast<std::size_t>(maxWorkers_));  // a started thread is always kept
         for (const std::string& x : sw_.excludes)
             excludesByPath_ = excludesByPath_ || x.find('\\') != std::string::npos;
     }
@@ -167,18 +169,9 @@ public:
             stop_ = true;
         }
         queueChanged_.notify_all();
-        // A worker may still be starting others: join until none is left.
-        for (;;) {
-            std::thread worker;
-            {
-                std::lock_guard lock(mutex_);
-                if (workers_.empty())
-                    return;
-                worker = std::move(workers_.back());
-                workers_.pop_back();
-            }
-            worker.join();
-        }
+        // A worker may still be starting others: wait until none is left.
+        std::unique_lock lock(mutex_);
+        workersGone_.wait(lock, [this] { return threads_ == 0; });
     }
 
     // Hands the pattern's selection, in order, to `give` in runs of files.
@@ -294,6 +287,7 @@ private:
                            std::make_move_iterator(files.begin() + end));
                 deliver(run);
             }
+            handedOut(end - at.nextFile);
             at.nextFile = end;
         };
         while (!path.empty()) {
@@ -337,6 +331,17 @@ private:
         }
     }
 
+    // Entries listed and not yet handed out: the in-order pass has taken `n` more.
+    void handedOut(std::size_t n)
+    {
+        const std::size_t before = ahead_.fetch_sub(n);
+        if (before >= kMaxEntriesAhead && before - n < kMaxEntriesAhead) {
+            std::lock_guard lock(mutex_);
+            queueChanged_.notify_all();
+        }
+    }
+
+    // A worker: a task of the pool for as long as the walk lasts.
     void work()
     {
         for (;;) {
@@ -344,10 +349,13 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 ++idle_;
-                queueChanged_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                queueChanged_.wait(lock, [&] { return stop_ || (!queue_.empty() && ahead_ < kMaxEntriesAhead); });
                 --idle_;
-                if (stop_)
+                if (stop_) {
+                    if (--threads_ == 0)
+                        workersGone_.notify_all();
                     return;
+                }
                 node = queue_.back();
                 queue_.pop_back();
             }
@@ -379,21 +387,17 @@ private:
             queueChanged_.notify_all();
         if (start == 0)
             return;
-        // Started outside the lock: a thread start takes long enough to hold up the others.
-        std::vector<std::thread> started;
-        try {
-            started.reserve(static_cast<std::size_t>(start));
-            for (; start > 0; --start)
-                started.emplace_back([this] { work(); });
-        } catch (const std::exception&) {
-            // No thread (system_error) or no memory for its state (bad_alloc): fewer
-            // threads than wished for, and the ones there walk on.
-        }
+        // Handed over outside the lock: a thread start takes long enough to hold up the others.
+        for (; start > 0; --start)
+            if (!parallel::ThreadPool::shared().tryRun([this] { work(); }))
+                break;
+        if (start == 0)
+            return;
+        // No thread for the rest: fewer workers than wished for, and the ones there walk on.
         std::lock_guard lock(mutex_);
-        if (start > 0)
-            maxWorkers_ = threads_ -= start;
-        for (std::thread& t : started)
-            workers_.push_back(std::move(t));
+        maxWorkers_ = threads_ -= start;
+        if (threads_ == 0)
+            workersGone_.notify_all();
     }
 
     // Lists one directory and visits each entry; subdirectories to enter are offered to
@@ -407,6 +411,7 @@ private:
             node.files.clear();
             node.error = std::current_exception();
         }
+        ahead_ += node.files.size();
         node.chunkOf.reset();
         node.done.store(true, std::memory_order_release);
         node.done.notify_all();
@@ -561,11 +566,11 @@ private:
     std::vector<std::unique_ptr<DirNode>> roots_;  // kept until the workers have stopped
 
     std::mutex mutex_;
-    std::condition_variable queueChanged_;
+    std::condition_variable queueChanged_, workersGone_;
     std::vector<DirNode*> queue_;  // listed by whoever takes a node first
-    std::vector<std::thread> workers_;
+    std::atomic<std::size_t> ahead_{0};  // entries listed, not yet handed out
     int maxWorkers_;
-    int threads_ = 0;       // workers started or being started
+    int threads_ = 0;       // workers running or being handed over
     std::size_t idle_ = 0;  // workers waiting for a directory
     bool stop_ = false;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos_platform.h"
@@ -19,16 +20,25 @@
 namespace unlha::library {
 namespace {
 
+
+void noneMatched(std::size_t count, const std::vector<std::string>& patterns)
+{
+    if (count == 0 && !patterns.empty())
+        throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + patterns.front());
+}
+
 std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
 {
     std::vector<const Entry*> out;
     for (const Entry& e : reader.entries())
         if (entryMatches(e, patterns))
             out.push_back(&e);
-    if (out.empty() && !patterns.empty())
-        throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + patterns.front());
+    noneMatched(out.size(), patterns);
     return out;
 }
+
+// A listing handed to the caller's output goes in pieces of about this size.
+constexpr std::size_t kOutputPiece = 64 << 10;
 
 std::string localTime(std::int64_t t)
 {
@@ -76,6 +86,11 @@ public:
             return {code_, text_ + summary};
         return {code_, text_ + summary + " (" + codeText(code_) + ": " + std::string(resultMeaning(code_)) + ")"};
     }
+    // The end of a command that stops at once with code: the messages so far, then its own.
+    CommandResult stop(ResultCode code, const std::string& message) const
+    {
+        return {code, text_ + escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
+    }
 
 private:
     ResultCode code_ = ResultCode::Ok;
@@ -101,91 +116,133 @@ std::size_t absolutePrefix(const std::string& name)
     return from;
 }
 
-bool hasParentStep(const std::string& name)
+// Whether a part of the '/'-separated name satisfies pred.
+template <class Pred>
+bool anyPart(const std::string& name, Pred pred)
 {
+    const std::string_view all = name;
     for (std::size_t start = 0;;) {
-        const std::size_t end = name.find('/', start);
-        if (name.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+        const std::size_t end = all.find('/', start);
+        if (pred(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)))
             return true;
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return false;
         start = end + 1;
     }
 }
 
+bool hasParentStep(const std::string& name)
+{
+    return anyPart(name, [](std::string_view part) { return part == ".."; });
+}
+
+// "", ".", "./.": a name for the directory it is extracted into.
+bool namesTheTarget(const std::string& name)
+{
+    return !anyPart(name, [](std::string_view part) { return !part.empty() && part != "."; });
+}
+
 }  // namespace
 
+// The entries are read one at a time, so that listing or testing a huge archive holds
+// one entry, not all of them.
 CommandResult runList(const CommandContext& ctx)
 {
-    const auto reader = openArchive(ctx, true);
-    const auto entries = matching(*reader, ctx.command.patterns);
+    const auto reader = openArchiveStreamed(ctx);
+    const std::vector<std::string>& patterns = ctx.command.patterns;
     std::string text = "  original    packed  ratio method  time stamp          name\n";
     std::uint64_t original = 0, packed = 0;
+    std::size_t count = 0;
     std::vector<std::pair<std::string, std::size_t>> unsupported;  // method id, entries
-    for (const Entry* e : entries) {
+    for (Entry e; nextEntry(ctx, *reader, e);) {
+        if (!entryMatches(e, patterns))
+            continue;
         char line[96];
-        const double ratio = e->originalSize ? 100.0 * static_cast<double>(e->packedSize) / static_cast<double>(e->originalSize) : 0.0;
+        const double ratio = e.originalSize ? 100.0 * static_cast<double>(e.packedSize) / static_cast<double>(e.originalSize) : 0.0;
         std::snprintf(line, sizeof line, "%10llu %9llu %5.1f%% %.5s %s  ",
-                      static_cast<unsigned long long>(e->originalSize), static_cast<unsigned long long>(e->packedSize),
-                      ratio, e->methodName().data(), localTime(e->mtime).c_str());
+                      static_cast<unsigned long long>(e.originalSize), static_cast<unsigned long long>(e.packedSize),
+                      ratio, e.methodName().data(), localTime(e.mtime).c_str());
         text += line;
-        if (e->name.empty())
+        if (e.name.empty())
             text += '.';
         else
-            text += escapeControls(e->name);
-        if (e->isDirectory && !e->name.ends_with('/'))
+            text += escapeControls(e.name);
+        if (e.isDirectory && !e.name.ends_with('/'))
             text += '/';
-        if (e->isSymlink)
-            text += " -> " + escapeControls(e->linkTarget);
-        if (!e->comment.empty())
-            if (const std::string comment = shownComment(e->comment); !comment.empty())
+        if (e.isSymlink)
+            text += " -> " + escapeControls(e.linkTarget);
+        if (!e.comment.empty())
+            if (const std::string comment = shownComment(e.comment); !comment.empty())
                 text += "  [" + comment + "]";
         text += '\n';
-        original += e->originalSize;
-        packed += e->packedSize;
-        if (!e->methodSupported()) {
+        original += e.originalSize;
+        packed += e.packedSize;
+        ++count;
+        if (!e.methodSupported()) {
             auto it = std::find_if(unsupported.begin(), unsupported.end(),
-                                   [&](const auto& u) { return u.first == e->methodName(); });
+                                   [&](const auto& u) { return u.first == e.methodName(); });
             if (it == unsupported.end())
-                unsupported.emplace_back(std::string(e->methodName()), 1);
+                unsupported.emplace_back(std::string(e.methodName()), 1);
             else
                 ++it->second;
         }
+        if (ctx.output && text.size() >= kOutputPiece) {
+            ctx.output(text);
+            text.clear();
+        }
     }
-    text += std::to_string(entries.size()) + " entries, " + std::to_string(original) + " bytes, " +
+    noneMatched(count, patterns);
+    if (ctx.output) {
+        ctx.output(text);
+        text.clear();
+    }
+    text += std::to_string(count) + " entries, " + std::to_string(original) + " bytes, " +
             std::to_string(packed) + " packed\n";
-    for (const auto& [id, count] : unsupported)
-        text += "method " + id + " is not supported: " + std::to_string(count) +
-                (count == 1 ? " entry" : " entries") + " cannot be tested or extracted\n";
+    for (const auto& [id, n] : unsupported)
+        text += "method " + id + " is not supported: " + std::to_string(n) +
+                (n == 1 ? " entry" : " entries") + " cannot be tested or extracted\n";
     return {ResultCode::Ok, text};
 }
 
 CommandResult runTest(const CommandContext& ctx)
 {
-    const auto reader = openArchive(ctx, true);
-    const auto entries = matching(*reader, ctx.command.patterns);
+    const std::vector<std::string>& patterns = ctx.command.patterns;
+    // A first pass reads every header, as opening the whole archive did: a damaged header
+    // anywhere is reported before any entry is tested, and the progress has its total.
     std::uint64_t total = 0, done = 0;
-    for (const Entry* e : entries)
-        total += e->originalSize;
+    std::size_t count = 0;
+    {
+        const auto reader = openArchiveStreamed(ctx);
+        for (Entry e; nextEntry(ctx, *reader, e);) {
+            if (entryMatches(e, patterns)) {
+                total += e.originalSize;
+                ++count;
+            }
+        }
+    }
+    noneMatched(count, patterns);
+    const auto reader = openArchiveStreamed(ctx);
     EntryFailures failures;
-    for (const Entry* e : entries) {
+    for (Entry e; nextEntry(ctx, *reader, e);) {
+        if (!entryMatches(e, patterns))
+            continue;
         if (ctx.progress)
-            ctx.progress(e->name, done, total);
-        done += e->originalSize;
-        if (!e->methodSupported()) {
-            failures.fail(ResultCode::UnsupportedMethod, unsupportedMessage(*e, "not tested"));
+            ctx.progress(e.name, done, total);
+        done += e.originalSize;
+        if (!e.methodSupported()) {
+            failures.fail(ResultCode::UnsupportedMethod, unsupportedMessage(e, "not tested"));
             continue;
         }
         try {
-            reader->test(*e);
+            reader->test(e);
         } catch (const ArchiveError& err) {
-            failures.fail(*e, err);
+            failures.fail(e, err);
         }
     }
-    const std::size_t good = entries.size() - failures.count();
+    const std::size_t good = count - failures.count();
     if (failures.count() == 0)
-        return failures.result(ctx.archiveDos + ": " + std::to_string(entries.size()) + " entries tested, no error");
-    return failures.result(ctx.archiveDos + ": " + std::to_string(good) + " of " + std::to_string(entries.size()) +
+        return failures.result(ctx.archiveDos + ": " + std::to_string(count) + " entries tested, no error");
+    return failures.result(ctx.archiveDos + ": " + std::to_string(good) + " of " + std::to_string(count) +
                            " entries tested without error");
 }
 
@@ -234,14 +291,14 @@ CommandResult runExtract(const CommandContext& ctx)
             if (withPaths)
                 failures.note(e->name + ": absolute name, extracted as " + (placed->name.empty() ? "." : placed->name));
         }
-        if (placed->name.empty() && placed->isDirectory)
+        if (placed->isDirectory && namesTheTarget(placed->name))
             continue;  // the target directory itself
         try {
             extractor.extract(*reader, *placed);
             ++count;
         } catch (const ArchiveError& err) {
             if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
-                throw;
+                return failures.stop(codeForErrorKind(err.kind()), e->name + ": " + err.what());
             if (err.sysErrno() == ENOTDIR)
                 failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
                                                              "has the name of a directory on its path (" + err.what() + ")");

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "platform/dos_platform.h"
 #include "unlha/library/command_runner.h"
@@ -58,9 +60,15 @@ extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned lo
                 };
             }
         }
-        const CommandResult result = command ? unlha::library::runCommandLine(command, progress)
-                                             : unlha::library::runCommandLine("", progress);
-        copyOut(result.text, output, size);
+        // A listing comes in pieces: only what the buffer can show of it is kept, and
+        // only when the call succeeds, as with the text returned whole.
+        std::string text;
+        const auto keep = [&text, size](std::string_view piece) {
+            if (text.size() < size)
+                text.append(piece.substr(0, size - text.size()));
+        };
+        const CommandResult result = unlha::library::runCommandLine(command ? command : "", progress, keep);
+        copyOut(result.code == ResultCode::Ok ? text + result.text : result.text, output, size);
         return static_cast<int>(result.code);
     } catch (...) {
         copyOut("out of memory (0x8015: out of memory)", output, size);

@@ -31,6 +31,19 @@ TEST(Crc16, MatchesTheBitwiseDefinitionForEveryLengthAlignmentAndStart) {
                     << "start " << start << ", alignment " << align << ", length " << n;
 }
 
+TEST(Crc16, CombinesTheCrcsOfTwoPiecesIntoThatOfTheWhole) {
+    std::mt19937 rng(11);
+    std::vector<std::uint8_t> data(5000);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+    for (std::size_t split : {0, 1, 2, 7, 64, 1000, 4999, 5000}) {
+        const std::uint16_t a = unlha::crc16(0, data.data(), split);
+        const std::uint16_t b = unlha::crc16(0, data.data() + split, data.size() - split);
+        EXPECT_EQ(unlha::crc16Combine(a, b, data.size() - split), bitwiseCrc16(0, data.data(), data.size())) << split;
+    }
+    const std::vector<std::uint8_t> zeros(1 << 20, 0);
+    EXPECT_EQ(unlha::crc16Combine(0x1234, 0, zeros.size()), bitwiseCrc16(0x1234, zeros.data(), zeros.size()));
+}
+
 TEST(Crc16, CarriesOverAnySplitOfTheInput) {
     std::vector<std::uint8_t> data(4099);
     std::mt19937 rng(11);

@@ -67,7 +67,7 @@ TEST_F(ArchiveExtract, HostileNamesAreRefusedAndWriteNothing) {
         {"absolute directory", level2({{0x01, "evil"}, {0x02, "\xFF" "tmp\xFF"}}, "x")},
         {"absolute level-0 path", level01(0, "\\tmp\\evil", "x")},
         {"level-0 parent", level01(0, "..\\evil", "x")},
-        {"NUL in a UTF-16 name", level2({{0x01, "fine"}, {0x44, std::string("e\0\0\0v\0", 6)}}, "x")},
+        {"UTF-16 parent before a NUL", level2({{0x01, "fine"}, {0x44, std::string(".\0.\0\0\0v\0", 8)}}, "x")},
         {"UTF-16 parent", level2({{0x01, "fine"}, {0x44, std::string("e\0v\0", 4)}, {0x45, std::string(".\0.\0\xFF\xFF", 6)}}, "x")},
     };
     for (const HostileCase& c : cases) {

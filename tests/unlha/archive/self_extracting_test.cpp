@@ -111,6 +111,19 @@ TEST_F(SelfExtracting, TheArchiveAfterAProgramStubIsRead) {
     EXPECT_EQ(reference.archiveStart(), 0u);
 }
 
+// A header longer than any level-2 header (level 1 and 3 allow a megabyte) is no writer's
+// first header: the search passes over it, however well it checks out, and finds the
+// archive that lies inside its extensions.
+TEST_F(SelfExtracting, AHeaderLongerThanALevel2HeaderStartsNoArchive) {
+    const std::string filler(40000, '\0');
+    const std::string decoy = level01(1, "DECOY", "", {{0x7F, plain + filler}, {0x7F, filler}});
+    ASSERT_GT(decoy.size(), 0xFFFFu + 2);
+    writeFile(tmp / "sfx.exe", dosCom() + decoy);
+    unlha::ArchiveReader r(tmp / "sfx.exe"), reference(tmp / "plain.lzh");
+    EXPECT_EQ(namesOf(r), namesOf(reference));
+    EXPECT_EQ(r.archiveStart(), dosCom().size() + decoy.find(plain));
+}
+
 // A Windows program (PE, linked by clang and lld for Windows) with the archive as its overlay.
 TEST_F(SelfExtracting, TheArchiveAfterAWindowsProgramIsRead) {
     writeFile(tmp / "stub.c", "int mainCRTStartup(void) { return 0; }\n");

@@ -105,6 +105,49 @@ TEST(ArchiveWriter, QueueFedArchiveIsTheSameAsFromTheWholeList) {
     EXPECT_EQ(writeFromQueue({}, tmp / "empty.lzh", 4), std::vector<std::uint8_t>{0});
 }
 
+// Tiny files are compressed many to a task and larger ones alone, as the items' sizes
+// say; the sizes only share out the work, so stale ones, missing ones and any thread
+// count give the same bytes, and a file failing inside a task stops the archive there.
+TEST(ArchiveWriter, FilesSharingTasksGiveTheSameArchive) {
+    TempDir tmp;
+    for (int i = 0; i < 700; ++i) {
+        const std::string name = "d" + std::to_string(i / 100) + "/f" + std::to_string(i);
+        if (i % 5 == 0) writeFile(tmp / "src" / name, "");
+        else if (i % 5 == 1) writeFile(tmp / "src" / name, makeRandom(i % 300, i));
+        else writeFile(tmp / "src" / name, makeText(i % 700, i));
+    }
+    for (int i = 0; i < 3; ++i) writeFile(tmp / "src/d3" / ("large" + std::to_string(i)), makeText(200000, i));
+    const std::vector<unlha::WriteItem> unsized = itemsFor(tmp / "src");
+    std::vector<unlha::WriteItem> sized = unsized, stale = unsized;
+    for (std::size_t i = 0; i < sized.size(); ++i) {
+        if (auto f = std::get_if<unlha::FileItem>(&sized[i])) f->size = fs::file_size(f->host);
+        if (auto f = std::get_if<unlha::FileItem>(&stale[i])) f->size = i % 2 ? 0 : 1 << 20;
+    }
+    unlha::writeArchive(tmp / "ref.lzh", unsized, writeOptions(Method::Lh5, unlha::kDefaultLevel, 1));
+    const std::vector<std::uint8_t> ref = readBytes(tmp / "ref.lzh");
+    for (unsigned threads : {1u, 3u, 8u}) {
+        for (const auto* items : {&sized, &stale}) {
+            unlha::writeArchive(tmp / "a.lzh", *items, writeOptions(Method::Lh5, unlha::kDefaultLevel, threads));
+            EXPECT_EQ(readBytes(tmp / "a.lzh"), ref) << threads << " threads";
+        }
+        EXPECT_EQ(writeFromQueue(sized, tmp / "fed.lzh", threads), ref) << threads << " threads";
+    }
+
+    fs::remove(tmp / "src/d2/f250");  // in the middle of a task of tiny files
+    for (unsigned threads : {1u, 3u, 8u}) {
+        EXPECT_EQ(writeErrorKind(sized, tmp / "b.lzh", writeOptions(Method::Lh5, unlha::kDefaultLevel, threads)),
+                  ErrorKind::SourceRead)
+            << threads << " threads";
+        ErrorKind fedKind = ErrorKind::Io;
+        try {
+            writeFromQueue(sized, tmp / "fed.lzh", threads);
+        } catch (const ArchiveError& e) {
+            fedKind = e.kind();
+        }
+        EXPECT_EQ(fedKind, ErrorKind::SourceRead) << threads << " threads";
+    }
+}
+
 TEST(ArchiveWriter, QueueProducerFailureIsThrown) {
     TempDir tmp;
     makeBusyTree(tmp / "src");

@@ -131,6 +131,42 @@ TEST(CanonicalCodes, DecodeBackToTheirSymbols) {
     }
 }
 
+// One decoder is kept from block to block: each code must decode right after any
+// other, and an incomplete short code after a full long one must not reach what the
+// long one left in the table.
+TEST(HuffmanDecoderReuse, EachCodeDecodesAfterAnyOther) {
+    HuffmanDecoder d(8);
+    const std::vector<FreqCase> cases = freqCases();
+    for (std::size_t i = 0; i < cases.size() * 2; ++i) {
+        const FreqCase& c = cases[(i * 7) % cases.size()];
+        std::vector<std::uint8_t> lengths(c.freq.size());
+        buildCodeLengths(c.freq, 16, lengths);
+        std::vector<std::uint16_t> codes(c.freq.size());
+        buildCanonicalCodes(lengths, codes);
+        MemoryWriter sink;
+        {
+            BitWriter w(sink);
+            for (std::size_t s = 0; s < lengths.size(); ++s)
+                if (lengths[s]) w.put(lengths[s], codes[s]);
+            w.finish();
+        }
+        MemoryReader source(sink.data);
+        BitReader r(source, sink.data.size());
+        d.build(lengths);
+        for (std::size_t s = 0; s < lengths.size(); ++s) {
+            if (!lengths[s]) continue;
+            r.refill();
+            ASSERT_EQ(d.decode(r), static_cast<int>(s)) << c.name << " after " << i << " codes";
+        }
+    }
+    d.build(std::vector<std::uint8_t>{1, 2});  // 0 and 10; 11 is unassigned
+    const Bytes ones{0xFF, 0xFF, 0xFF};
+    MemoryReader source(ones);
+    BitReader r(source, ones.size());
+    r.refill();
+    EXPECT_THROW(d.decode(r), FormatError);
+}
+
 TEST(HuffmanDecoderChecks, OverSubscribedLengthsAreRejected) {
     HuffmanDecoder d(8);
     const std::vector<std::uint8_t> three_of_one_bit = {1, 1, 1};

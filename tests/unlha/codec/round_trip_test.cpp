@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 #include "support/codec_io.h"
 #include "unlha/codec/crc16.h"
+#include "unlha/codec/segment_encoder.h"
 
 namespace unlha::test {
 namespace {
@@ -126,6 +128,39 @@ TEST(RoundTripStreaming, SmallReadsGiveTheSameStream) {
     MemoryWriter back;
     lhDecode(Method::Lh7, whole.stream.size(), data.size(), packed, back);
     EXPECT_TRUE(back.data == data);
+}
+
+// Segments run on other threads, finishing in any order: the stream is the one the
+// calling thread makes alone, for inputs ending at, just past and well inside a segment.
+TEST(RoundTripSegments, ThreadsGiveTheSameStream) {
+    class AsyncRunner : public SegmentRunner {
+    public:
+        unsigned parallelism() const override { return 4; }
+        void run(std::function<void()> task) override { running_.push_back(std::async(std::launch::async, std::move(task))); }
+
+    private:
+        std::vector<std::future<void>> running_;
+    };
+    Bytes mixed = textBytes(kSegmentBytes + 5000, 13);
+    const Bytes noise = randomBytes(kSegmentBytes / 2, 14);
+    mixed.insert(mixed.end(), noise.begin(), noise.end());
+    for (const Bytes& data : {textBytes(2 * kSegmentBytes, 15), textBytes(2 * kSegmentBytes + 3, 16), mixed}) {
+        for (Method m : {Method::Lh5, Method::Lh7}) {
+            for (int level : {1, kDefaultLevel, kMaxLevel}) {
+                const Encoded alone = encode(m, level, data);
+                MemoryReader in(data);
+                MemoryWriter out;
+                {
+                    AsyncRunner runner;
+                    const EncodeStats stats = lhEncode(m, level, in, out, runner);
+                    EXPECT_EQ(stats.packed, alone.stats.packed);
+                    EXPECT_EQ(stats.crc, alone.stats.crc);
+                }
+                EXPECT_TRUE(out.data == alone.stream) << data.size() << " bytes, level " << level;
+                EXPECT_TRUE(decode(m, alone.stream, data.size()) == data) << data.size() << " bytes, level " << level;
+            }
+        }
+    }
 }
 
 TEST(RoundTripStreaming, DecoderReadsNoMoreThanThePackedSize) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/unlha_harness.h"
+#include "unlha/library/result_code.h"
 
 using namespace unlha_test;
+using unlha::library::ResultCode;
 
 namespace {
 
@@ -51,6 +53,14 @@ TEST(Cli, HelpAndVersionGoToStandardOutput)
                                  "  -jx<name>", "0x800A malformed command line", "DRIVES.INI",
                                  "-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS", "2 bad usage"})
             EXPECT_NE(r.out.find(line), std::string::npos) << option << " lacks " << line;
+    }
+    // Every code the library has a meaning for, in its range 0x8005..0x802B.
+    const RunResult help = runUnlha({"--help"}, t.root());
+    for (auto code = static_cast<unsigned>(ResultCode::NoSpace); code <= 0x802B; ++code) {
+        const std::string text = unlha::library::codeText(static_cast<ResultCode>(code));
+        if (unlha::library::resultMeaning(static_cast<ResultCode>(code)) != "unknown result code") {
+            EXPECT_NE(help.out.find(text + " "), std::string::npos) << "--help lacks " << text;
+        }
     }
     const RunResult r = runUnlha({"--version"}, t.root());
     EXPECT_EQ(r.exitCode, 0);

@@ -91,6 +91,32 @@ TEST_F(DllInterface, OutputBufferIsNeverOverrun)
     EXPECT_EQ(dll().unlha(nullptr, big.data(), big.size()), 0x800A);
 }
 
+// A listing longer than the pieces it is made in is the same through the program and
+// through the DLL (there cut to the buffer); a listing that fails half-way shows only the
+// failure.
+TEST_F(DllInterface, LongListingIsWholeOrCutToTheBuffer)
+{
+    for (int i = 0; i < 1500; ++i)
+        writeFile(src / "many" / ("entry-with-a-longer-name-" + std::to_string(i) + ".txt"), std::to_string(i));
+    ASSERT_EQ(callUnlha("a -xr " + archiveDos("L.LZH") + " *.*", src), 0);
+    const RunResult program = runUnlha({"l", (t / "L.LZH").string()}, t.root());
+    ASSERT_EQ(program.exitCode, 0) << program.err;
+    ASSERT_GT(program.out.size(), std::size_t{100000});
+    EXPECT_NE(program.out.find("\n1505 entries, "), std::string::npos) << program.out.substr(program.out.size() - 100);
+
+    const std::string command = "l " + archiveDos("L.LZH");
+    std::vector<char> whole(1 << 20, '\0');
+    ASSERT_EQ(dll().unlha(command.c_str(), whole.data(), static_cast<unsigned long>(whole.size())), 0);
+    EXPECT_EQ(std::string(whole.data()), program.out);
+    std::vector<char> cut(30000, '\0');
+    ASSERT_EQ(dll().unlha(command.c_str(), cut.data(), static_cast<unsigned long>(cut.size())), 0);
+    EXPECT_EQ(std::string(cut.data()), program.out.substr(0, cut.size() - 1));
+
+    fs::resize_file(t / "L.LZH", fs::file_size(t / "L.LZH") - 200);
+    ASSERT_EQ(dll().unlha(command.c_str(), whole.data(), static_cast<unsigned long>(whole.size())), 0x800C);
+    EXPECT_EQ(std::string(whole.data()).find("entry-with"), std::string::npos) << whole.data();
+}
+
 TEST_F(DllInterface, RunningWhileACallRunsInAnotherThread)
 {
     std::promise<void> inside, checked;

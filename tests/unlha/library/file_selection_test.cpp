@@ -148,9 +148,20 @@ extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept
     return got;
 }
 
+// ThreadSanitizer brings an operator new of its own, which this one cannot replace.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_OWN_NEW 0
+#endif
+#endif
+#ifndef VELMORA_OWN_NEW
+#define VELMORA_OWN_NEW 1
+#endif
+
 // One allocation on this thread fails while armed: the one the countdown reaches.
 thread_local long allocationsBeforeFailure = -1;
 
+#if VELMORA_OWN_NEW
 void* operator new(std::size_t size)
 {
     if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0)
@@ -163,6 +174,7 @@ void* operator new(std::size_t size)
 // Out of line: inlined, g++ takes free() here for a mismatch with the new above.
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -340,6 +352,8 @@ TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
 
 TEST_F(FileSelection, AnAllocationFailingOnTheCallingThreadIsThrownNotFatal)
 {
+    if (!VELMORA_OWN_NEW)
+        GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
     // Wide enough that the calling thread starts the other threads, whose start needs
     // memory of its own besides the stack.
     for (int i = 0; i < 24; ++i)

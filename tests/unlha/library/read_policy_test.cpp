@@ -115,6 +115,23 @@ TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped)
     EXPECT_EQ(namesIn(t.root()), (std::vector<std::string>{"a.lzh", "config", "out"}));
 }
 
+// A full destination stops x at once with its own code, and still says what was skipped
+// before and what was extracted under another name.
+TEST_F(ReadPolicy, AFullDestinationStopsTheRunButKeepsTheMessagesBeforeIt)
+{
+    TmpfsMount full(t / "full", "1m");
+    if (!full.mounted())
+        GTEST_SKIP() << "cannot mount here (needs root and mount permission)";
+    const std::string bytes = level2({{0x01, "odd.bin"}}, "xxxx", "-zzz-") + level01(0, "\\abs.txt", "abs\n") +
+                              level2({{0x01, "big.bin"}}, randomBytes(3 << 20, 5)) + kEnd;
+    const RunResult x = onArchive("x", bytes, {(t / "full").string() + "/"});
+    EXPECT_EQ(x.exitCode, 1);
+    for (const char* part : {"odd.bin: skipped: method -zzz- is not supported", "/abs.txt: absolute name, extracted as abs.txt",
+                             "big.bin: ", "(0x8005"})
+        EXPECT_NE(x.err.find(part), std::string::npos) << part << " in\n" << x.err;
+    EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"abs.txt"});
+}
+
 TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
 {
     const std::string link = le16(0120777);
@@ -132,6 +149,22 @@ TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"easubdir", digest("a file\n")},
                                                          {"dangling", "-> nowhere/x"},
                                                          {"after.txt", digest("after\n")}}));
+}
+
+// A link that no disk takes (no target, a target longer than a path) fails before the
+// file of its name is removed.
+TEST_F(ReadPolicy, ALinkThatCannotBeMadeLeavesTheFileInItsWay)
+{
+    const std::string link = le16(0120777);
+    const std::string bytes = level2({{0x01, "empty|"}, {0x50, link}}, "", "-lhd-") +
+                              level2({{0x01, "long|" + std::string(5000, 'a')}, {0x50, link}}, "", "-lhd-") + kEnd;
+    fs::remove_all(t / "out");
+    writeFile(t / "out/empty", "kept\n");
+    writeFile(t / "out/long", "kept too\n");
+    const RunResult x = onArchive("x", bytes, {"out/"});
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("2 not extracted (0x8013"), std::string::npos) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"empty", digest("kept\n")}, {"long", digest("kept too\n")}}));
 }
 
 TEST_F(ReadPolicy, ANulInANameEndsTheNameNotTheListing)
@@ -158,6 +191,44 @@ TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself)
     const RunResult x = extract(bytes);
     EXPECT_EQ(x.exitCode, 0) << x.err;
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"x.txt", digest("x\n")}}));
+}
+
+// Other forms of the same: "." and "/." in a level-2 directory header, ".\" in a level-0 one.
+TEST_F(ReadPolicy, ADirectoryNamedDotIsTheTargetItself)
+{
+    const std::string bytes = level2({{0x02, ".\xFF"}}, "", "-lhd-") + level2({{0x02, "\xFF.\xFF"}}, "", "-lhd-") +
+                              level01(0, ".\\", "", {}, "", "-lhd-") + level01(0, "x.txt", "x\n") + kEnd;
+    const RunResult x = extract(bytes);
+    EXPECT_EQ(x.exitCode, 0) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"x.txt", digest("x\n")}}));
+}
+
+// Level-2 directory names and UTF-16 names end at a NUL as level-0 and level-1 names do (as
+// 7zz reads them): the listing shows every entry, and a ".." before the NUL is skipped.
+TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name)
+{
+    const auto utf16 = [](const std::string& ascii) {
+        std::string s;
+        for (const char c : ascii)
+            s += std::string{c, '\0'};
+        return s;
+    };
+    const std::string bytes = level2({{0x01, "x.txt"}, {0x02, std::string("sub\0junk\xFFmore\xFF", 14)}}, "x\n") +
+                              level2({{0x44, utf16(std::string("f.txt\0g", 7))}, {0x45, utf16(std::string("dir\0e", 5))}}, "f\n") +
+                              level2({{0x01, "evil"}, {0x02, std::string("..\0/safe\xFF", 9)}}, "evil\n") +
+                              level01(0, "last.txt", "last\n") + kEnd;
+    const RunResult l = onArchive("l", bytes);
+    EXPECT_EQ(l.exitCode, 0) << l.err;
+    for (const char* part : {"  sub/x.txt\n", "  dir/f.txt\n", "  ../evil\n", "  last.txt\n", "4 entries, 14 bytes"})
+        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n" << l.out;
+    const RunResult x = extract(bytes);
+    EXPECT_EQ(x.exitCode, 1);
+    EXPECT_NE(x.err.find("../evil: skipped: \"..\" would leave the target directory"), std::string::npos) << x.err;
+    EXPECT_EQ(out(), (std::map<std::string, std::string>{{"sub", "<dir>"},
+                                                         {"sub/x.txt", digest("x\n")},
+                                                         {"dir", "<dir>"},
+                                                         {"dir/f.txt", digest("f\n")},
+                                                         {"last.txt", digest("last\n")}}));
 }
 
 struct NotAnArchive {

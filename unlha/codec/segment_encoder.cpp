@@ -1,0 +1,99 @@
+#include "unlha/codec/segment_encoder.h"
+
+#include <cstring>
+
+#include "unlha/codec/bit_writer.h"
+#include "unlha/codec/block_builder.h"
+#include "unlha/codec/crc16.h"
+#include "unlha/codec/encoder_levels.h"
+#include "unlha/codec/lazy_parser.h"
+#include "unlha/codec/match_finder.h"
+#include "unlha/codec/optimal_parser.h"
+
+namespace unlha {
+namespace {
+
+class SpanReader : public ByteReader {
+public:
+    explicit SpanReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    std::size_t read(std::uint8_t* dst, std::size_t n) override {
+        n = std::min(n, bytes_.size() - pos_);
+        if (n) std::memcpy(dst, bytes_.data() + pos_, n);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t pos_ = 0;
+};
+
+class VectorWriter : public ByteWriter {
+public:
+    explicit VectorWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    void write(const std::uint8_t* src, std::size_t n) override { bytes_.insert(bytes_.end(), src, src + n); }
+
+private:
+    std::vector<std::uint8_t>& bytes_;
+};
+
+// Files the history's positions in the hash chains, so that matches reach into it.
+void fileHistory(MatchFinder& finder, std::size_t history) {
+    SlidingWindow& in = finder.input();
+    for (std::size_t i = 0; i < history; ++i) {
+        finder.ensure(lh::kMaxMatch + 1);
+        if (in.lookahead() >= lh::kMinMatch) finder.insert();
+        in.advance(1);
+    }
+}
+
+// Parses the segment into blocks on `bits`; `end` is given the block encoder, which
+// still holds the segment's last block.
+template <typename End>
+void parseSegment(Method method, int level, const SegmentInput& input, BitWriter& bits, End end) {
+    const lh::StreamParams params = lh::streamParams(method);
+    const LevelParams lp = levelParams(level);
+    SpanReader reader(input.bytes);
+    MatchFinder finder(params.window, lp.hashBits, reader);
+    fileHistory(finder, input.history);
+    if (lp.parse == Parse::Optimal) {
+        BlockEncoder blocks(params, bits);
+        parseOptimal(finder, lp, blocks);
+        end(blocks);
+    } else {
+        BlockBuilder blocks(params, bits, lp.blockSymbols);
+        parseLazy(finder, lp, blocks);
+        blocks.finish();
+        end(blocks.encoder());
+    }
+}
+
+}  // namespace
+
+SegmentOutput encodeSegment(Method method, int level, const SegmentInput& input) {
+    SegmentOutput out;
+    out.size = input.bytes.size() - input.history;
+    out.crc = crc16(0, input.bytes.data() + input.history, out.size);
+    VectorWriter sink(out.bits);
+    BitWriter bits(sink);
+    parseSegment(method, level, input, bits, [&](BlockEncoder& blocks) {
+        if (input.last)
+            out.lastBlock = blocks.takeHeld(out.lastStats);
+        else
+            blocks.flush();
+    });
+    out.bitCount = bits.bits();
+    bits.finish();
+    return out;
+}
+
+void encodeSegment(Method method, int level, const SegmentInput& input, BitWriter& out) {
+    parseSegment(method, level, input, out, [&](BlockEncoder& blocks) {
+        if (input.last)
+            blocks.finish();
+        else
+            blocks.flush();
+    });
+}
+
+}  // namespace unlha
