@@ -33,13 +33,9 @@ QString expand(const char* path, const QString& t)
     return QString::fromUtf8(path).replace(QStringLiteral("{T}"), t);
 }
 
-}  // namespace
-
-TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories)
+// Validates the case's directories ({T} being t) and checks the answer and the message.
+void expectVerdict(const ValidateCase& c, const QString& t)
 {
-    const ValidateCase c = GetParam();
-    const QString t = sandbox::testDir();
-    sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/OUT/"), QStringLiteral("DATAOUT/")});
     SubDir = c.subDir;
     TestWindow window;
     const bool accepted = Dir_Validate(window, expand(c.source, t), expand(c.output, t),
@@ -47,6 +43,16 @@ TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories)
     EXPECT_EQ(accepted, c.message == nullptr);
     const QStringList expected = c.message ? QStringList{*c.message} : QStringList{};
     EXPECT_EQ(window.messages, expected);
+}
+
+}  // namespace
+
+TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories)
+{
+    const ValidateCase c = GetParam();
+    const QString t = sandbox::testDir();
+    sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/OUT/"), QStringLiteral("DATAOUT/")});
+    expectVerdict(c, t);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,14 +146,7 @@ protected:
 
 TEST_P(DirValidateOnDisk, RefusesTheRealDirectoriesWhateverNamesThem)
 {
-    const ValidateCase c = GetParam();
-    SubDir = c.subDir;
-    TestWindow window;
-    const bool accepted = Dir_Validate(window, expand(c.source, t), expand(c.output, t),
-                                       expand(c.temporary, t));
-    EXPECT_EQ(accepted, c.message == nullptr);
-    const QStringList expected = c.message ? QStringList{*c.message} : QStringList{};
-    EXPECT_EQ(window.messages, expected);
+    expectVerdict(GetParam(), t);
 }
 
 INSTANTIATE_TEST_SUITE_P(

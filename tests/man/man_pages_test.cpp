@@ -1,8 +1,9 @@
 // The manual pages: groff reads them without a warning, and each one names every switch
 // and option its program's --help lists.
+#include "tests/support/shell.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -10,25 +11,8 @@
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output shell(const std::string& command)
-{
-    Output o;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return o;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        o.text.append(buffer, n);
-    const int status = pclose(p);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
+using support::shell;
+using support::ShellRun;
 
 std::string page(const std::string& program) { return std::string(VELMORA_MAN_DIR) + "/" + program + ".1"; }
 
@@ -58,19 +42,19 @@ const char* const kPrograms[] = {"velmora", "velmora-batch", "unlha"};
 TEST(ManPages, GroffGivesNoWarning)
 {
     for (const char* program : kPrograms) {
-        const Output o = shell("groff -ww -z -k -t -man " + page(program) + " 2>&1");
+        const ShellRun o = shell("groff -ww -z -k -t -man " + page(program));
         EXPECT_EQ(o.status, 0) << program;
-        EXPECT_EQ(o.text, "") << program;
+        EXPECT_EQ(o.out, "") << program;
     }
 }
 
 TEST(ManPages, EverySwitchOfTheHelpIsInThePage)
 {
     for (const char* program : kPrograms) {
-        const Output help = shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VELMORA_BIN_DIR) + "/" +
-                                  program + " --help");
+        const ShellRun help = shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VELMORA_BIN_DIR) + "/" +
+                                  program + " --help 2>/dev/null");
         ASSERT_EQ(help.status, 0) << program;
-        const std::set<std::string> switches = switchesIn(help.text);
+        const std::set<std::string> switches = switchesIn(help.out);
         EXPECT_TRUE(switches.contains("--help") && switches.contains("-h") && switches.contains("--version"))
             << program;
         const std::string text = pageText(program);

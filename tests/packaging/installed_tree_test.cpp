@@ -1,9 +1,10 @@
 // What `make install` and the Debian package put in place: the desktop entry and the
 // AppStream metainfo pass their validators, the manual pages are in share/man/man1, and
 // the installed programs find the installed library.
+#include "tests/support/shell.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,25 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output shell(const std::string& command)
-{
-    Output o;
-    FILE* p = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!p)
-        return o;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        o.text.append(buffer, n);
-    const int status = pclose(p);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
-}
+using support::shell;
+using support::ShellRun;
 
 // One installation into a temporary prefix for all cases.
 class InstalledTree : public ::testing::Test {
@@ -43,10 +27,10 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(prefix); }
 
-    void SetUp() override { ASSERT_EQ(install.status, 0) << install.text; }
+    void SetUp() override { ASSERT_EQ(install.status, 0) << install.out; }
 
     static inline fs::path prefix;
-    static inline Output install;
+    static inline ShellRun install;
 };
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
@@ -55,30 +39,30 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
     const fs::path metainfo = prefix / "share/metainfo/io.github.velmora.velmora.metainfo.xml";
     ASSERT_TRUE(fs::is_regular_file(desktop));
     ASSERT_TRUE(fs::is_regular_file(metainfo));
-    Output o = shell("desktop-file-validate " + desktop.string());
-    EXPECT_EQ(o.status, 0) << o.text;
-    EXPECT_EQ(o.text, "");
+    ShellRun o = shell("desktop-file-validate " + desktop.string());
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out, "");
     o = shell("appstreamcli validate --no-net --pedantic " + metainfo.string());
-    EXPECT_EQ(o.status, 0) << o.text;
-    EXPECT_EQ(o.text.find("P:"), std::string::npos) << o.text;
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out.find("P:"), std::string::npos) << o.out;
     // The tree check also finds the entry the metainfo's launchable names.
     o = shell("appstreamcli validate-tree --no-net " + prefix.string());
-    EXPECT_EQ(o.status, 0) << o.text;
-    EXPECT_EQ(o.text.find("no-metadata-found"), std::string::npos) << o.text;
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out.find("no-metadata-found"), std::string::npos) << o.out;
 }
 
 TEST_F(InstalledTree, ManualPagesAndPrograms)
 {
     for (const char* program : {"velmora", "velmora-batch", "unlha"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / (std::string(program) + ".1.gz"))) << program;
-        const Output o = shell("env -u DISPLAY " + (prefix / "bin" / program).string() + " --version");
-        EXPECT_EQ(o.status, 0) << program << ": " << o.text;
+        const ShellRun o = shell("env -u DISPLAY " + (prefix / "bin" / program).string() + " --version");
+        EXPECT_EQ(o.status, 0) << program << ": " << o.out;
     }
     // The installed batch program loads the installed library, not the build tree's.
-    const Output o = shell((prefix / "bin/velmora-batch").string() + " --version");
-    EXPECT_NE(o.text.find("UNLHA.DLL 1.00 (" + fs::canonical(prefix).string() + "/lib/velmora/UNLHA.DLL)"),
+    const ShellRun o = shell((prefix / "bin/velmora-batch").string() + " --version");
+    EXPECT_NE(o.out.find("UNLHA.DLL 1.00 (" + fs::canonical(prefix).string() + "/lib/velmora/UNLHA.DLL)"),
               std::string::npos)
-        << o.text;
+        << o.out;
 }
 
 }  // namespace

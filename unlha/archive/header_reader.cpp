@@ -145,6 +145,8 @@ private:
     Span beforeNul(Span name) const;
     Span beforeNul16(Span name) const;
     void parseLevel01(Entry& e, RawHeader& raw);
+    // The sizes, time, CRC and OS of the base header, at the same offsets in levels 2 and 3.
+    void takeBaseFields(Entry& e) const;
     void parseLevel2(Entry& e, RawHeader& raw);
     void parseLevel3(Entry& e, RawHeader& raw);
     void takeMethod(Entry& e);
@@ -272,15 +274,19 @@ void HeaderParser::parseLevel01(Entry& e, RawHeader& raw) {
     e.headerSize = len_;
 }
 
-void HeaderParser::parseLevel2(Entry& e, RawHeader& raw) {
-    std::size_t total = get16(h_);
-    if (total < 26) damaged("header size below the base header");
-    need(total);
+void HeaderParser::takeBaseFields(Entry& e) const {
     e.packedSize = get32(h_ + 7);
     e.originalSize = get32(h_ + 11);
     e.mtime = get32(h_ + 15);
     e.crc = static_cast<std::uint16_t>(get16(h_ + 21));
     e.osId = static_cast<char>(h_[23]);
+}
+
+void HeaderParser::parseLevel2(Entry& e, RawHeader& raw) {
+    std::size_t total = get16(h_);
+    if (total < 26) damaged("header size below the base header");
+    need(total);
+    takeBaseFields(e);
     std::size_t pos = 26, nextSize = get16(h_ + 24);
     bool stretched = false;
     while (nextSize != 0) {
@@ -309,11 +315,7 @@ void HeaderParser::parseLevel3(Entry& e, RawHeader& raw) {
     if (total < 32) damaged("header size below the base header");
     if (total > kMaxLevel3Header) damaged("header larger than any name and attributes need");
     need(total);
-    e.packedSize = get32(h_ + 7);
-    e.originalSize = get32(h_ + 11);
-    e.mtime = get32(h_ + 15);
-    e.crc = static_cast<std::uint16_t>(get16(h_ + 21));
-    e.osId = static_cast<char>(h_[23]);
+    takeBaseFields(e);
     e.headerSize = total;
     std::size_t pos = 32, nextSize = get32(h_ + 28);
     while (nextSize != 0) {

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -120,21 +119,6 @@ bool loadFakeLibrary(const char* kind)
     dos::setSystemDirectory(fs::path(VELMORA_FAKES_DIR) / kind);
     Unlha_Check();
     return Unlha_Found;
-}
-
-Run shell(const std::string& command)
-{
-    Run run;
-    FILE* p = popen(("(" + command + ") 2>&1").c_str(), "r");
-    if (!p)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 std::string quoted(const fs::path& p)

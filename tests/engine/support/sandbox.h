@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "qt_print.h"
+#include "tests/support/shell.h"
 
 #include <filesystem>
 #include <string>
@@ -39,12 +40,8 @@ QStringList namesByLhasa(const std::filesystem::path& archive);
 QStringList namesByBsdtar(const std::filesystem::path& archive);
 QStringList namesBy7zz(const std::filesystem::path& archive);
 
-// Output of a shell command and its exit status.
-struct Run {
-    int status = -1;
-    std::string out;
-};
-Run shell(const std::string& command);
+using Run = support::ShellRun;
+using support::shell;
 std::string quoted(const std::filesystem::path& p);  // for the shell
 
 }  // namespace sandbox
