@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +14,6 @@
 #include "support/unlha_harness.h"
 
 using namespace unlha_test;
-
-extern char** environ;
 
 namespace {
 
@@ -212,20 +209,12 @@ TEST_F(Faults, KilledHalfWay)
         writeFile(src / ("part" + std::to_string(i) + ".txt"), sampleText(6 << 20, 10 + i));
     for (const bool withWork : {false, true}) {
         SCOPED_TRACE(withWork ? "with a work directory" : "beside the archive");
-        std::vector<std::string> args{VELMORA_BIN_DIR "/unlha", "u", "-x", "-jt1", "-jl9"};
+        std::vector<std::string> args{"u", "-x", "-jt1", "-jl9"};
         if (withWork)
             args.push_back("-w" + (t / "work").string());
         args.push_back((t / "out" / "OLD.LZH").string());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, src.c_str());
-        pid_t pid;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = startUnlha(args, src);
+        ASSERT_NE(pid, -1);
         // Kill it once its temporary file is being written.
         const fs::path tempDir = withWork ? t / "work" : t / "out";
         const std::vector<std::string> idle = withWork ? std::vector<std::string>{} : std::vector<std::string>{"OLD.LZH"};

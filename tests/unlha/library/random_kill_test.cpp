@@ -3,9 +3,7 @@
 // whatever the moment. Bounded: 50 runs, each killed within about its own run time.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,29 +15,9 @@
 
 using namespace unlha_test;
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-pid_t spawnUnlha(const std::vector<std::string>& args, const fs::path& cwd)
-{
-    std::vector<std::string> all{VELMORA_BIN_DIR "/unlha"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // Names below dir that only a temporary file has.
 std::vector<std::string> temporaries(const fs::path& dir)
@@ -92,7 +70,7 @@ TEST(RandomKills, LeaveTheOldArchiveAndNoTemporaryFile)
         SCOPED_TRACE("round " + std::to_string(round) + ": " + commands[which].front());
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(length[which]) *
                            std::uniform_real_distribution<double>(0.0, 1.1)(rng);
-        const pid_t pid = spawnUnlha(commands[which], src);
+        const pid_t pid = startUnlha(commands[which], src);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(delay);
         ::kill(pid, SIGKILL);

@@ -179,6 +179,25 @@ RunResult runUnlha(const std::vector<std::string>& args, const fs::path& cwd)
     return run(argv, cwd);
 }
 
+pid_t startUnlha(const std::vector<std::string>& args, const fs::path& cwd)
+{
+    std::vector<std::string> all{VELMORA_BIN_DIR "/unlha"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 std::map<std::string, std::map<std::string, std::string>> extractWithReaders(const fs::path& archive,
                                                                              const fs::path& work)
 {

@@ -3,6 +3,8 @@
 // the independent LZH readers, and tmpfs mounts for the fault cases.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -62,6 +64,9 @@ struct RunResult {
 RunResult run(const std::vector<std::string>& argv, const fs::path& cwd);
 // build/bin/unlha with the arguments.
 RunResult runUnlha(const std::vector<std::string>& args, const fs::path& cwd);
+// Starts build/bin/unlha with the arguments in cwd, its output to /dev/null, and returns
+// at once: its pid, or -1 when it could not start.
+pid_t startUnlha(const std::vector<std::string>& args, const fs::path& cwd);
 
 // Extracts the archive with lhasa, bsdtar and 7zz into fresh directories below work;
 // returns each reader's tree ("lhasa", "bsdtar", "7zz"), with its exit status checked.
