@@ -10,6 +10,8 @@
 
 namespace {
 
+// Only the hints named here: no minimise or maximise button. The fixed frame also gets
+// a fixed size, in the constructor, once the definition has sized the client area.
 Qt::WindowFlags frameFlags(bool sizable) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
