@@ -1,12 +1,14 @@
 # The commands of the README: `make run` starts the program, `make test` builds and runs every test,
 # `make install` and `make package` install it or build its Debian package.
+# `make format` formats the tracked C++ files with .clang-format; `make format-check` lists
+# the files it would change (not part of `make test` yet).
 # All of them install missing Debian packages first, so a fresh Debian 12 machine needs nothing by hand.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev googletest \
          lhasa liblhasa-dev libarchive-tools 7zip jlha-utils unar \
-         clang libclang-rt-14-dev lld xvfb xauth openbox x11-utils fonts-ipafont-mincho fonts-ipafont-gothic \
+         clang libclang-rt-14-dev clang-format lld xvfb xauth openbox x11-utils fonts-ipafont-mincho fonts-ipafont-gothic \
          groff-base desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -17,7 +19,7 @@ TSAN_BUILD ?= build-tsan
 TSAN_TESTS := thread_pool_test bounded_queue_test ordered_work_test writer_test \
               file_selection_test archive_commands_test
 
-.PHONY: deps configure build test tsan run install package
+.PHONY: deps configure build test tsan run install package format format-check
 
 deps:
 	@missing=$$(for p in $(DEBS); do \
@@ -58,3 +60,14 @@ install: build
 # The Debian package velmora_<version>-1_<arch>.deb in $(BUILD), for `apt-get install ./...`.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+CXX_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(CXX_FILES)
+
+# Each file clang-format would change, with the number of its lines that would change.
+format-check: deps
+	@status=0; for f in $(CXX_FILES); do \
+	    n=$$(clang-format "$$f" | diff "$$f" - | grep -c '^<'); \
+	    if [ "$$n" -gt 0 ]; then echo "$$f: $$n lines"; status=1; fi; done; exit $$status

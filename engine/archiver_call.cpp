@@ -1,4 +1,5 @@
 #include "engine/archiver_call.h"
+#include "engine/dos_text.h"
 
 #include "engine/unlha_binding.h"
 #include "engine/visible_text.h"
@@ -75,7 +76,7 @@ int Archiver_Call(BatchWindow& window, const std::string& command, int dirIndex,
         const bool done = state.done;
         const bool fresh = state.fresh;
         if (fresh) {
-            progress.fileName = Text_Visible(QString::fromUtf8(state.fileName));
+            progress.fileName = Text_Visible(Dos_ToText(state.fileName));
             progress.bytesDone = state.bytesDone;
             progress.bytesTotal = state.bytesTotal;
             state.fresh = false;

@@ -1,4 +1,5 @@
 #include "engine/dir_archive.h"
+#include "engine/dos_text.h"
 
 #include "engine/archive_command.h"
 #include "engine/archiver_call.h"
@@ -23,7 +24,7 @@ bool namesDriveAndRoot(const QString& path)
 
 bool isFileOrMissing(const QString& path)
 {
-    const dos::FileKind kind = dos::fileKind(path.toStdString());
+    const dos::FileKind kind = dos::fileKind(Dos_FromText(path));
     return kind == dos::FileKind::Regular || kind == dos::FileKind::Missing;
 }
 
@@ -54,7 +55,7 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
     const QString name = Path_LastName(source);
     if (!name.isEmpty() && Unlha_Found && unlha_library::loaded()) {
         const QString archivePath = Archive_Path(output, name);
-        const QString recorded = QString::fromStdString(dos::currentDir());
+        const QString recorded = Dos_ToText(dos::currentDir());
         const std::filesystem::path recordedHost = workingDirectory();
         if (!namesDriveAndRoot(source))
             Dir_MakeCurrent(source);
@@ -64,7 +65,7 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
 
         if (unlha_library::getRunning() == 0) {
             code = static_cast<qint16>(
-                Archiver_Call(window, command.toStdString(), dirIndex, dirCount));
+                Archiver_Call(window, Dos_FromText(command), dirIndex, dirCount));
         } else {
             window.inform(QStringLiteral("現在UNLHA.DLLは使用中です"));
             code = kCodeBusy;
@@ -77,7 +78,7 @@ qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& out
         // Going back is only needed when something (the library works in this process)
         // left another drive or directory current; the check costs two getcwd calls
         // where going back cost a lookup of every component of the path.
-        if (QString::fromStdString(dos::currentDir()) != recorded || recordedHost.empty() ||
+        if (Dos_ToText(dos::currentDir()) != recorded || recordedHost.empty() ||
             workingDirectory() != recordedHost)
             Dir_MakeCurrent(recorded);
     }

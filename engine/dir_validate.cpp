@@ -1,4 +1,5 @@
 #include "engine/dir_validate.h"
+#include "engine/dos_text.h"
 
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
@@ -42,7 +43,7 @@ bool contains(const QString& outer, const QString& inner, bool withBelow)
     if (inner.isEmpty())
         return false;
     return containsAsText(outer, inner, withBelow) ||
-           dos::holdsOnDisk(outer.toStdString(), inner.toStdString(), withBelow);
+           dos::holdsOnDisk(Dos_FromText(outer), Dos_FromText(inner), withBelow);
 }
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -53,7 +54,7 @@ bool Dir_MakeCurrent(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const std::string dos = path.toStdString();
+    const std::string dos = Dos_FromText(path);
     const bool namesDrive = dos.size() >= 2 && dos[1] == ':';
     // On the drive that is current already, entering the path at once ends where making
     // the drive current first would end, and an attempt that fails changes nothing; it

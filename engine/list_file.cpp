@@ -1,4 +1,5 @@
 #include "engine/list_file.h"
+#include "engine/dos_text.h"
 
 #include "engine/path_helpers.h"
 #include "engine/text_file.h"
@@ -17,7 +18,7 @@ std::optional<ListFile> refused(ListFileProblem reason, ListFileProblem* problem
 
 std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* problem)
 {
-    const std::string path = dosPath.toStdString();
+    const std::string path = Dos_FromText(dosPath);
     switch (dos::fileKind(path)) {
     case dos::FileKind::Regular:
         break;
@@ -46,7 +47,7 @@ std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* p
 bool ListFile_Write(const QString& dosPath, const ListFile& list)
 {
     // Saving over a FIFO or device would replace it with a file: refused.
-    if (dos::fileKind(dosPath.toStdString()) == dos::FileKind::Other)
+    if (dos::fileKind(Dos_FromText(dosPath)) == dos::FileKind::Other)
         return false;
     QStringList lines;
     lines.reserve(list.entries.size() + 1);

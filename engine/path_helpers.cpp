@@ -1,6 +1,8 @@
-// The path helpers work on QString (UTF-16); "\" and ":" are single code units, so
-// splitting at them is safe, and a length that matters is counted in code points.
+// The path helpers work on QString (UTF-16) holding DOS text as Dos_ToText gives it. A
+// "\" separates only where the platform layer reads one (never as the trail byte of a
+// CP932 character), and a length that matters is counted in code points.
 #include "engine/path_helpers.h"
+#include "engine/dos_text.h"
 
 #include "platform/dos_platform.h"
 
@@ -19,23 +21,29 @@ qsizetype codePoints(QStringView text) {
     return n;
 }
 
-bool keepsCase(char32_t c) {
-    return (c >= U'ａ' && c <= U'ｚ') || (c >= U'α' && c <= U'ω') || (c >= U'а' && c <= U'я');
+// The components between the separating "\"s.
+QStringList components(const QString& path) {
+    QStringList parts;
+    qsizetype start = 0;
+    for (const qsizetype i : Dos_Separators(path)) {
+        parts.append(path.mid(start, i - start));
+        start = i + 1;
+    }
+    parts.append(path.mid(start));
+    return parts;
 }
-
-char32_t platformUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c; }
 
 }  // namespace
 
 QString Path_LastName(const QString& path) {
-    const qsizetype last = path.lastIndexOf(u'\\');
+    const qsizetype last = Dos_LastSeparator(path);
     // A backslash only as the first character (or none at all) gives no name.
     if (last <= 0) return {};
     return path.mid(last + 1);
 }
 
 QString Path_Parent(const QString& path) {
-    const qsizetype last = path.lastIndexOf(u'\\');
+    const qsizetype last = Dos_LastSeparator(path);
     if (last < 0) return {};
     QString parent = path.left(last);
     if (codePoints(parent) == 2 && parent.endsWith(u':')) parent += u'\\';
@@ -47,7 +55,7 @@ QString Path_Shorten(const QString& path) {
     // Components run up to and including their "\"; the last is what follows the last "\".
     QList<QStringView> parts;
     qsizetype start = 0;
-    for (qsizetype i = path.indexOf(u'\\'); i >= 0; i = path.indexOf(u'\\', start)) {
+    for (const qsizetype i : Dos_Separators(path)) {
         parts.append(QStringView(path).mid(start, i + 1 - start));
         start = i + 1;
     }
@@ -60,39 +68,38 @@ QString Path_Shorten(const QString& path) {
 }
 
 QString Name_Upper(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        const char32_t mapped = keepsCase(c) ? c : platformUpper(c);
-        out.append(QString::fromUcs4(&mapped, 1));
-    }
-    return out;
+    // Only a to z change, and only where they are characters of their own: the trail byte
+    // of a CP932 character (0x61 in 0x83 0x61) is not a letter.
+    std::string bytes = Dos_FromText(text);
+    for (std::size_t i = 0; i < bytes.size(); i += dos::charLength(bytes, i))
+        if (bytes[i] >= 'a' && bytes[i] <= 'z' && dos::charLength(bytes, i) == 1) bytes[i] = char(bytes[i] - 'a' + 'A');
+    return Dos_ToText(bytes);
 }
 
-QString SysDir_Get() { return QString::fromStdString(dos::systemDirectory()); }
+QString SysDir_Get() { return Dos_ToText(dos::systemDirectory()); }
 
-bool File_Exists(const QString& path) { return dos::isReadableFile(path.toStdString()); }
+bool File_Exists(const QString& path) { return dos::isReadableFile(Dos_FromText(path)); }
 
-bool Dir_Exists(const QString& path) { return dos::setCurrentDir(path.toStdString()); }
+bool Dir_Exists(const QString& path) { return dos::setCurrentDir(Dos_FromText(path)); }
 
 QString Path_Normalise(const QString& path) {
-    const QStringList parts = path.split(u'\\');
+    const QStringList parts = components(path);
     const bool dotted = std::any_of(parts.begin(), parts.end(), [](const QString& part) {
         return part == u"." || part == u"..";
     });
     if (!dotted) return path;
-    const auto full = dos::fullPath(path.toStdString());
-    return full ? QString::fromStdString(*full) : path;
+    const auto full = dos::fullPath(Dos_FromText(path));
+    return full ? Dos_ToText(*full) : path;
 }
 
 QStringList Names_Upper(const QString& dir, const QStringList& names) {
-    const auto entries = dos::listDir(dir.toStdString());
+    const auto entries = dos::listDir(Dos_FromText(dir));
     // Each spelling on disk, and how many entries each upper-case form matches.
     QSet<QString> spelt;
     QHash<QString, int> matching;
     if (entries) {
         for (const dos::DirEntry& e : *entries) {
-            const QString name = QString::fromStdString(e.name);
+            const QString name = Dos_ToText(e.name);
             spelt.insert(name);
             ++matching[Name_Upper(name)];
         }
@@ -112,7 +119,7 @@ QString Path_Upper(const QString& path) {
     if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return path;
     QString dir = path.left(3);  // as given: the directory each component is looked up in
     QString upper = Name_Upper(dir);
-    const QStringList parts = path.mid(3).split(u'\\');
+    const QStringList parts = components(path.mid(3));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i) upper += u'\\';
         if (!parts[i].isEmpty()) upper += Names_Upper(dir, {parts[i]}).constFirst();

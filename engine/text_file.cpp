@@ -1,11 +1,12 @@
 #include "engine/text_file.h"
+#include "engine/dos_text.h"
 
 #include <QFile>
 
 #include "platform/dos_platform.h"
 
 std::optional<QStringList> TextFile_ReadLines(const QString& dosPath, qint64 maxBytes) {
-    const auto bytes = dos::readFile(dosPath.toStdString(), static_cast<std::size_t>(maxBytes));
+    const auto bytes = dos::readFile(Dos_FromText(dosPath), static_cast<std::size_t>(maxBytes));
     if (!bytes)
         return std::nullopt;
     const QString text = QString::fromStdString(dos::decodeText(*bytes));
@@ -36,7 +37,7 @@ QString TextFile_Join(const QStringList& lines) {
 }
 
 bool TextFile_Write(const QString& dosPath, const QStringList& lines) {
-    const auto host = dos::toHost(dosPath.toStdString());
+    const auto host = dos::toHost(Dos_FromText(dosPath));
     if (!host)
         return false;
     const QString hostText = QString::fromStdString(host->string());
@@ -45,5 +46,5 @@ bool TextFile_Write(const QString& dosPath, const QStringList& lines) {
         if (!(QFile::permissions(hostText) & anyWrite))
             return false;
     }
-    return dos::writeFileAtomic(dosPath.toStdString(), TextFile_Join(lines).toStdString());
+    return dos::writeFileAtomic(Dos_FromText(dosPath), TextFile_Join(lines).toStdString());
 }

@@ -1,4 +1,5 @@
 #include "engine/unlha_binding.h"
+#include "engine/dos_text.h"
 
 #include "engine/path_helpers.h"
 #include "platform/dos_platform.h"
@@ -45,7 +46,7 @@ std::optional<std::filesystem::path> libraryFile()
         return std::nullopt;
     if (!dir.endsWith(u'\\'))
         dir += u'\\';
-    const auto host = dos::toHost((dir + QStringLiteral("UNLHA.DLL")).toStdString());
+    const auto host = dos::toHost(Dos_FromText(dir + QStringLiteral("UNLHA.DLL")));
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec))
         return std::nullopt;

@@ -23,7 +23,7 @@ std::optional<std::vector<DirEntry>> listDir(std::string_view dosDir) {
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         // A name holding "\" cannot be written as a DOS path: it would name two levels.
-        if (name.find('\\') != std::string::npos) continue;
+        if (hasSeparator(name)) continue;
         std::error_code statError;
         const bool isDir = it->is_directory(statError);
         const bool hidden = name.front() == '.';

@@ -71,7 +71,7 @@ std::optional<DosPath> parseFull(std::string_view dosPath) {
     }
     std::size_t start = 0;
     while (start <= rest.size()) {
-        std::size_t end = rest.find('\\', start);
+        std::size_t end = findSeparator(rest, start);
         if (end == std::string_view::npos) end = rest.size();
         const std::string_view part = rest.substr(start, end - start);
         if (part == "..") {
@@ -146,10 +146,13 @@ std::optional<std::string> toDos(const std::filesystem::path& hostPath) {
     }
     if (!best) return std::nullopt;
     std::vector<std::string> parts(names.begin() + static_cast<std::ptrdiff_t>(bestDepth), names.end());
-    // A host name holding "\" has no DOS form: it would read back as two components.
-    for (const auto& part : parts)
-        if (part.find('\\') != std::string::npos) return std::nullopt;
-    return detail::joinDos(best->letter, parts);
+    // A host name holding "\" has no DOS form: it would read back as two components. So
+    // has one ending in a lone CP932 lead byte with a name after it, which would take
+    // the "\" that follows as its trail byte.
+    std::string dos = detail::joinDos(best->letter, parts);
+    const auto back = detail::parseFull(dos);
+    if (!back || back->parts != parts) return std::nullopt;
+    return dos;
 }
 
 }  // namespace dos

@@ -66,6 +66,24 @@ std::optional<std::filesystem::path> toHost(std::string_view dosPath);
 // when a name holds "\", which no DOS path can express.
 std::optional<std::string> toDos(const std::filesystem::path& hostPath);
 
+// ---- "\" in DOS path text --------------------------------------------------------------
+// Text is read one character at a time: a valid UTF-8 sequence, else a CP932 (Shift-JIS)
+// lead byte (0x81-0x9F, 0xE0-0xFC) with its trail byte (0x40-0x7E, 0x80-0xFC), else one
+// byte. A "\" (0x5C) that is the trail byte of such a pair is part of its character, so
+// a name such as 表 in CP932 bytes (0x95 0x5C) stays one component. Every split or search
+// for "\" in DOS paths goes through these.
+
+// Bytes of the character at pos (0 at or past the end); pos must start a character.
+std::size_t charLength(std::string_view text, std::size_t pos);
+// Position of the first separator at or after from (a character start), or npos.
+std::size_t findSeparator(std::string_view path, std::size_t from = 0);
+std::size_t findLastSeparator(std::string_view path);  // npos when there is none
+bool hasSeparator(std::string_view path);
+// True when a separator (not a trail byte) stands at pos.
+bool separatorAt(std::string_view path, std::size_t pos);
+bool endsWithSeparator(std::string_view path);
+std::size_t countSeparators(std::string_view path);
+
 // ---- Current drive and directories -----------------------------------------------------
 // One current drive, and a current directory per drive, as DOS had them. The current
 // directory of the current drive is always the process working directory. Another copy

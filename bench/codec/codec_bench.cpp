@@ -1,10 +1,12 @@
 // Single-thread codec benchmark: compresses every file of a directory tree one by one,
 // as an archiver does, and prints MB/s and the output/input ratio per method and level,
-// then the decoding speed.
+// then the decoding speed. "encode cpu s" is the processor time of the encoding, the
+// steadier figure on a busy machine.
 //
 //   codec_bench DIR [METHOD[:LEVEL,...] ...]     e.g. codec_bench corpus lh5:1,5,9 lh7:9
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -103,8 +105,8 @@ int main(int argc, char** argv) {
     std::uint64_t total = 0;
     for (const auto& f : files) total += f.size();
     std::printf("%zu files, %.1f MB\n", files.size(), total / 1e6);
-    std::printf("%-6s %5s %9s %8s %8s %12s %12s %11s\n", "method", "level", "seconds", "MB/s", "ratio",
-                "packed", "with -lh0-", "decode MB/s");
+    std::printf("%-6s %5s %9s %8s %8s %12s %12s %11s %12s\n", "method", "level", "seconds", "MB/s", "ratio",
+                "packed", "with -lh0-", "decode MB/s", "encode cpu s");
 
     for (const Run& run : parseRuns(argc, argv)) {
         std::uint64_t packed = 0;
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
         std::vector<Bytes> streams;
         streams.reserve(files.size());
         const auto t0 = Clock::now();
+        const std::clock_t c0 = std::clock();
         for (const auto& f : files) {
             SpanReader in(f);
             VectorWriter out;
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
             streams.push_back(std::move(out.data));
         }
         const double enc = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double encCpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
 
         const auto t1 = Clock::now();
         for (std::size_t i = 0; i < files.size(); ++i) {
@@ -129,9 +133,9 @@ int main(int argc, char** argv) {
             unlha::lhDecode(run.method, streams[i].size(), files[i].size(), in, out);
         }
         const double dec = std::chrono::duration<double>(Clock::now() - t1).count();
-        std::printf("%-6s %5d %9.2f %8.1f %7.2f%% %12llu %12llu %11.1f\n", std::string(unlha::methodId(run.method)).c_str(),
+        std::printf("%-6s %5d %9.2f %8.1f %7.2f%% %12llu %12llu %11.1f %12.2f\n", std::string(unlha::methodId(run.method)).c_str(),
                     run.level, enc, total / 1e6 / enc, 100.0 * packed / total, static_cast<unsigned long long>(packed),
-                    static_cast<unsigned long long>(stored), total / 1e6 / dec);
+                    static_cast<unsigned long long>(stored), total / 1e6 / dec, encCpu);
         std::fflush(stdout);
     }
 }

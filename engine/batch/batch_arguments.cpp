@@ -1,4 +1,5 @@
 #include "engine/batch/batch_arguments.h"
+#include "engine/dos_text.h"
 
 #include "engine/list_file.h"
 #include "engine/start_paths.h"
@@ -12,10 +13,10 @@ std::optional<QString> absoluteDir(const QString& piece)
     const auto dos = Piece_Dos(piece);
     if (!dos)
         return std::nullopt;
-    const auto full = dos::fullPath(dos->toStdString());
+    const auto full = dos::fullPath(Dos_FromText(*dos));
     if (!full)
         return std::nullopt;
-    return QString::fromStdString(*full);
+    return Dos_ToText(*full);
 }
 
 // As on the main window's command line, an existing directory is a directory to archive
@@ -25,7 +26,7 @@ bool isListFile(const QString& piece)
     if (piece.right(4).toUpper() != QStringLiteral(".VLM"))
         return false;
     const auto dos = Piece_Dos(piece);
-    return !dos || !dos::isDirectory(dos->toStdString());
+    return !dos || !dos::isDirectory(Dos_FromText(*dos));
 }
 
 QString listFileError(ListFileProblem problem, const QString& piece)
@@ -117,7 +118,7 @@ std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QStr
 
     if (out) {
         const auto dir = absoluteDir(*out);
-        if (!dir || !dos::isDirectory(dir->toStdString())) {
+        if (!dir || !dos::isDirectory(Dos_FromText(*dir))) {
             error = QStringLiteral("output directory not found: ") + Text_Visible(*out);
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 // window, without a window. It reads KORBEL.INI and never writes it. Arguments are
 // taken as UTF-8, the encoding of every path in the tool, whatever the locale (cron).
 #include "engine/batch/batch_arguments.h"
+#include "engine/dos_text.h"
 #include "engine/batch/batch_help.h"
 #include "engine/batch/console_window.h"
 #include "engine/batch/library_place.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromUtf8(argv[i]);
+        args << Dos_ToText(argv[i]);
 
     Settings_Load();
     QString error;

@@ -8,20 +8,21 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
   "velmora_platform:"
   "velmora_version:"
+  "unlha_parallel:"
   "unlha_codec:"
-  "unlha_archive: unlha_codec"
+  "unlha_archive: unlha_codec unlha_parallel"
   "unlha_library: unlha_archive velmora_platform"
   "unlha_dll: unlha_library"
   "unlha: unlha_library velmora_version"
   "velmora_settings: velmora_platform"
-  "velmora_engine: velmora_settings"
+  "velmora_engine: velmora_settings unlha_parallel"
   "velmora-batch: velmora_engine velmora_version"
   "velmora_ui_windows: velmora_platform"
   "velmora_render_icon: velmora_ui_windows"
   "velmora_ui_dialogs: velmora_ui_windows velmora_engine"
   "velmora_ui_main: velmora_ui_dialogs velmora_version"
   "velmora: velmora_ui_main")
-set(standard_cpp_only velmora_platform unlha_codec unlha_archive unlha_library unlha_dll unlha)
+set(standard_cpp_only velmora_platform unlha_parallel unlha_codec unlha_archive unlha_library unlha_dll unlha)
 
 set(known "")
 foreach(line IN LISTS layers)

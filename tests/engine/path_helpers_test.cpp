@@ -1,4 +1,5 @@
 #include "engine/path_helpers.h"
+#include "engine/dos_text.h"
 #include "tests/platform/support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,21 @@ TEST(NameUpper, OnlyAsciiLettersChange) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Name_Upper(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+// Names in CP932 bytes, where 0x5C ("\\") is also a trail byte: 表 = 95 5C, ソ = 83 5C,
+// 能 = 94 5C. Such a trail byte separates nothing.
+TEST(PathHelpers, ShiftJisTrailByte5CIsNoSeparator) {
+    const auto text = [](const std::string& bytes) { return Dos_ToText(bytes); };
+    const std::string omote = "\x95\x5c", soNou = "\x83\x5c\x94\x5c";
+    EXPECT_EQ(Path_LastName(text("C:\\DATA\\" + omote)), text(omote));
+    EXPECT_EQ(Path_LastName(text("C:\\" + omote + "\\" + soNou)), text(soNou));
+    EXPECT_EQ(Path_Parent(text("C:\\" + omote + "\\" + soNou)), text("C:\\" + omote));
+    EXPECT_EQ(Path_Parent(text("C:\\" + omote)), text("C:\\"));
+    EXPECT_EQ(Path_Shorten(text("C:\\" + omote + "\\B\\C\\" + soNou)), text("C:\\" + omote + "\\...\\C\\" + soNou));
+    EXPECT_EQ(Path_Shorten(text("C:\\" + omote + "\\" + soNou)), text("C:\\" + omote + "\\" + soNou));
+    // The trail byte 0x61 of 0x83 0x61 is no letter a; the a after the name is.
+    EXPECT_EQ(Name_Upper(text("\x83\x61" "a.lzh")), text("\x83\x61" "A.LZH"));
 }
 
 // D: maps a real tree with a file and a directory.
@@ -147,6 +163,18 @@ TEST_F(PathOnDiskTest, UpperCaseOnlyWhereItNamesTheSameEntry) {
         if (QString::fromUtf8(c.in).startsWith("relative")) continue;
         EXPECT_EQ(dos::toHost(c.out), dos::toHost(c.in)) << c.in;
     }
+}
+
+TEST_F(PathOnDiskTest, ShiftJisNamesAreFoundAndKeptOnDisk) {
+    const std::string omote = "\x95\x5c", soNou = "\x83\x5c\x94\x5c";  // 表, ソ能
+    root.mkdirs("tree/" + omote + "/" + soNou);
+    root.file("tree/" + omote + "/" + soNou + "/" + omote + ".vlm", "x");
+    const QString dir = Dos_ToText("D:\\" + omote + "\\" + soNou);
+    EXPECT_TRUE(File_Exists(dir + Dos_ToText("\\" + omote + ".vlm")));
+    ASSERT_TRUE(Dir_Exists(dir));
+    EXPECT_EQ(fs::current_path(), tree / omote / soNou);
+    EXPECT_EQ(Path_Normalise(dir + QStringLiteral("\\..\\.")), Dos_ToText("D:\\" + omote));
+    EXPECT_EQ(Path_Upper(Dos_ToText("d:\\" + omote + "\\" + soNou)), dir);
 }
 
 TEST_F(PathOnDiskTest, SystemDirectoryIsTheDosFormOfTheLibraryDirectory) {

@@ -102,6 +102,31 @@ TEST_F(VelmoraBatch, JapaneseNamesWithoutAUtf8Locale)
     EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "データ 1.LZH"), QStringList{"メモ.txt"});
 }
 
+// A directory named in CP932 bytes whose trail byte is 0x5C ("\\"): 表 = 95 5C,
+// ソ能 = 83 5C 94 5C. It is validated and archived as the one directory it is, given as
+// a host or a DOS path; lhasa gives back the very bytes.
+TEST_F(VelmoraBatch, ShiftJisDirectoryWithTrailByte5C)
+{
+    const std::string omote = "\x95\x5c", soNou = "\x83\x5c\x94\x5c";
+    fs::create_directories(h / omote / soNou);
+    std::ofstream(h / omote / soNou / (omote + ".txt")) << "inside\n";
+    std::ofstream(h / omote / "top.txt") << "top\n";
+    const std::string dosDir = t.toStdString() + "\\" + omote;
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + sandbox::quoted(dosDir)), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("[ ") + t + QStringLiteral("\\表 ]\n") + kJobDone + QStringLiteral("全て終了しました\n"));
+    const fs::path archive = h / "OUT" / (omote + ".LZH");
+    ASSERT_TRUE(fs::is_regular_file(archive));
+    fs::remove(archive);
+    EXPECT_EQ(run("--out " + dos("OUT") + " " + host(omote.c_str())), 0) << err.toStdString();
+    ASSERT_TRUE(fs::is_regular_file(archive));
+
+    const fs::path back = h / "back";
+    fs::create_directories(back);
+    ASSERT_EQ(sandbox::shell("cd " + sandbox::quoted(back) + " && lhasa xq " + sandbox::quoted(archive)).status, 0);
+    EXPECT_EQ(readAll(back / soNou / (omote + ".txt")), "inside\n");
+    EXPECT_EQ(readAll(back / "top.txt"), "top\n");
+}
+
 TEST_F(VelmoraBatch, RelativeDirectoriesAreTakenAgainstTheCurrentDirectory)
 {
     EXPECT_EQ(run("--out=OUT A"), 0) << err.toStdString();

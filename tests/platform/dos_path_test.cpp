@@ -125,4 +125,67 @@ TEST_F(DosPathTest, DriveReachedThroughALinkStillGetsItsLetter) {
     EXPECT_EQ(dos::toDos(link / "Data"), "L:\\Data");
 }
 
+// Names from old Japanese disks in CP932 bytes, where 0x5C is also the trail byte of
+// many double-byte characters: 表 = 95 5C, ソ = 83 5C, 能 = 94 5C.
+class ShiftJisDosPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = root.mkdirs("tree");
+        root.mkdirs("tree/" + kOmote + "/" + kSoNou);
+        root.file("tree/" + kOmote + "/" + kSoNou + "/" + kOmote + ".txt", "x");
+        root.mkdirs("tree/caf\xe9/sub");  // Latin-1, its last byte a CP932 lead byte
+        scratch::usePlatformDir(root, "[Drives]\nD=" + tree.string() + "\n");
+        ASSERT_TRUE(dos::setCurrentDrive('D'));
+    }
+    const std::string kOmote = "\x95\x5c";             // 表
+    const std::string kSoNou = "\x83\x5c\x94\x5c";     // ソ能
+    scratch::Dir root;
+    fs::path tree;
+};
+
+TEST_F(ShiftJisDosPathTest, ATrailByte5CIsNoSeparator) {
+    const std::string dir = "D:\\" + kOmote + "\\" + kSoNou;
+    const std::string file = dir + "\\" + kOmote + ".txt";
+    struct Case {
+        std::string in, full;
+    };
+    const Case cases[] = {
+        {dir, dir},
+        {dir + "\\", dir},
+        {"d:\\" + kOmote + "\\\\" + kSoNou + "\\.\\", dir},
+        {dir + "\\..", "D:\\" + kOmote},
+        {"D:\\" + kOmote + "\\..\\" + kOmote, "D:\\" + kOmote},
+        {file, file},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::fullPath(c.in).value_or("<none>"), c.full) << c.in;
+
+    ASSERT_TRUE(dos::toHost(file));
+    EXPECT_EQ(*dos::toHost(file), tree / kOmote / kSoNou / (kOmote + ".txt"));
+    EXPECT_TRUE(dos::isDirectory(dir));
+    EXPECT_TRUE(dos::isReadableFile(file));
+    EXPECT_EQ(dos::toDos(tree / kOmote / kSoNou).value_or("<none>"), dir);
+    EXPECT_EQ(dos::toDos(tree / kOmote / kSoNou / (kOmote + ".txt")).value_or("<none>"), file);
+    ASSERT_TRUE(dos::setCurrentDir(dir));
+    EXPECT_EQ(dos::currentDir(), dir);
+    EXPECT_EQ(dos::fullPath(kOmote + ".txt").value_or("<none>"), file);
+
+    const auto listed = dos::listDir("D:\\" + kOmote);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().name, kSoNou);
+    EXPECT_TRUE(listed->front().isDir);
+}
+
+TEST_F(ShiftJisDosPathTest, ATrailByteIsNoLetterWhenCaseIsIgnored) {
+    root.mkdirs("tree/\x83\x61" "a");  // ヂ, then the letter a
+    EXPECT_EQ(dos::toHost("D:\\\x83\x61" "A").value_or("<none>"), tree / "\x83\x61" "a");
+    EXPECT_FALSE(dos::isDirectory("D:\\\x83\x41" "a"));  // ア + a is another name
+}
+
+TEST_F(ShiftJisDosPathTest, AHostNameThatWouldTakeTheSeparatorAsItsTrailByteHasNoDosForm) {
+    // "caf\xe9\sub" reads as one name "caf" + (E9 5C) + "sub": no DOS text names sub.
+    EXPECT_EQ(dos::toDos(tree / "caf\xe9").value_or("<none>"), "D:\\caf\xe9");
+    EXPECT_FALSE(dos::toDos(tree / "caf\xe9" / "sub"));
+}
+
 }  // namespace

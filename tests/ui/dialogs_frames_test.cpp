@@ -110,8 +110,7 @@ TEST_F(Frames, DialogsAskForTheirFramesAndOpenboxHonoursTheSizing) {
             QWidget* dlg = QApplication::activeModalWidget();
             ASSERT_NE(dlg, nullptr);
             EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8(c.caption));
-            EXPECT_EQ(managedFrame(*dlg), c.frame);
-        }));
+            EXPECT_EQ(managedFrame(*dlg), c.frame); }));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/dialog_window.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "ui/dialogs/dialog_font.h"

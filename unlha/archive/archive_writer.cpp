@@ -201,8 +201,9 @@ private:
     OutputFile out_;
     const std::thread::id caller_ = std::this_thread::get_id();
     unsigned workers_ = 0;           // 0: everything on the calling thread
-    std::unique_ptr<Work> work_;
+    // Before work_, so that it outlives the batches that work_ waits for when it ends.
     std::unique_ptr<SegmentPool> segments_;  // for the segments of large files; none with one thread
+    std::unique_ptr<Work> work_;
     // A task of the pool gathers a source's items while the calling thread writes; where
     // none can be started, the calling thread gathers between writes.
     bool gatherHere_ = true;

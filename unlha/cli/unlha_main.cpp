@@ -50,7 +50,7 @@ std::string dosPath(const std::string& arg)
     const auto converted = dos::toDos(arg);
     if (!converted)
         return arg;  // no drive maps it: reported as "path not found"
-    return *converted + (arg.ends_with('/') && !converted->ends_with('\\') ? "\\" : "");
+    return *converted + (arg.ends_with('/') && !dos::endsWithSeparator(*converted) ? "\\" : "");
 }
 
 std::string convertArgument(const std::string& arg)

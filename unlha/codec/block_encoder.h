@@ -24,9 +24,12 @@ struct LzSymbol {
 struct BlockStats {
     std::array<std::uint32_t, lh::kNC> c{};
     std::array<std::uint32_t, lh::kMaxNP> p{};
+    // Literals and matches alternate unpredictably: counted without a branch (a
+    // literal adds 0 to a distance class).
     void add(LzSymbol s) {
         ++c[s.c];
-        if (s.c >= 256) ++p[static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(s.distanceMinusOne)))];
+        const unsigned odd = (static_cast<unsigned>(s.distanceMinusOne) << 1) | 1u;  // bit width + 1, never 0
+        p[static_cast<std::size_t>(std::bit_width(odd)) - 1] += s.c >= 256;
     }
 };
 

@@ -50,6 +50,7 @@ BlockStats minus(const BlockStats& whole, const BlockStats& part) {
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
     std::size_t bestSplit = 0;
+    BlockStats bestHead;
     if (count >= kMinSplit) {
         double best = estimateBits(stats);
         BlockStats head;
@@ -61,6 +62,7 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
             if (cost < best) {
                 best = cost;
                 bestSplit = at;
+                bestHead = head;
             }
         }
     }
@@ -68,10 +70,8 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
         encoder.write(symbols, count, stats);
         return;
     }
-    BlockStats head;
-    for (std::size_t i = 0; i < bestSplit; ++i) head.add(symbols[i]);
-    writeBlocks(encoder, symbols, bestSplit, head);
-    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, minus(stats, head));
+    writeBlocks(encoder, symbols, bestSplit, bestHead);
+    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead));
 }
 
 }  // namespace unlha

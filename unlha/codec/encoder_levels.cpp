@@ -17,9 +17,9 @@ LevelParams levelParams(int level) {
         {Parse::Lazy, 16, 64, 16, 0, 15, 16384},    // 4
         {Parse::Lazy, 48, 128, 32, 0, 16, 16384},   // 5
         {Parse::Lazy, 128, 256, 64, 0, 16, 16384},  // 6
-        {Parse::Optimal, 8, 128, 0, 1, 16, 0},      // 7
+        {Parse::Optimal, 6, 128, 0, 1, 16, 0},      // 7
         {Parse::Optimal, 16, 256, 0, 2, 16, 0},     // 8
-        {Parse::Optimal, 64, 256, 0, 3, 16, 0},     // 9
+        {Parse::Optimal, 48, 256, 0, 3, 16, 0},     // 9
     };
     return kLevels[std::clamp(level, kMinLevel, kMaxLevel) - kMinLevel];
 }

@@ -12,6 +12,18 @@ Match worthwhile(Match m) { return m.length == lh::kMinMatch && m.distance > kTo
 
 constexpr std::uint32_t kLookahead = lh::kMaxMatch + 1;
 
+// Positions inside a match taken are filed for longer matches only, but for the last
+// few: the three-byte table keeps one position per hash, and the nearest is the one
+// worth having.
+constexpr std::uint32_t kFiledInFull = 4;
+
+void fileInside(MatchFinder& mf, std::uint32_t fromEnd) {
+    if (fromEnd <= kFiledInFull)
+        mf.insert();
+    else
+        mf.insertLong();
+}
+
 // Whether a longer match one position on is worth the literal it costs: four points
 // a byte of length against a point a bit of distance, so that a slightly longer match
 // from much further back loses to the held one.
@@ -37,7 +49,7 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
         blocks.match(m.length, m.distance);
         in.advance(1);
         for (std::uint32_t k = 1; k < m.length; ++k) {
-            if (in.lookahead() >= lh::kMinMatch) mf.insert();
+            if (in.lookahead() >= lh::kMinMatch) fileInside(mf, m.length - k);
             in.advance(1);
         }
     }
@@ -65,9 +77,9 @@ void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& b
             blocks.match(held.length, held.distance);
             // The held match started one byte back; this position is already filed.
             in.advance(1);
+            mf.ensure(kLookahead + held.length);
             for (std::uint32_t k = 2; k < held.length; ++k) {
-                mf.ensure(kLookahead);
-                if (in.lookahead() >= lh::kMinMatch) mf.insert();
+                if (in.lookahead() >= lh::kMinMatch) fileInside(mf, held.length - k);
                 in.advance(1);
             }
             holding = false;

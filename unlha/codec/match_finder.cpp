@@ -23,7 +23,9 @@ MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
     : input_(window, in), window_(window), base_(2 * window), prevMask_(2 * window - 1) {
     const int bits = hashBitsFor(input_, window, hashBits);
     hashShift_ = 32 - bits;
+    hash3Shift_ = 32 - (bits - 1);
     head_.assign(std::size_t{1} << bits, 0);
+    head3_.assign(std::size_t{1} << (bits - 1), 0);
     prev_.reset(new std::uint32_t[2 * window]);
 }
 
@@ -34,10 +36,14 @@ void MatchFinder::rebase(std::uint32_t shift) {
     const std::uint32_t delta = base_ - 2 * window_;
     auto lower = [delta](std::uint32_t& p) { p = p > delta ? p - delta : 0; };
     std::for_each(head_.begin(), head_.end(), lower);
+    std::for_each(head3_.begin(), head3_.end(), lower);
+    lower(near3_);
     std::for_each(prev_.get(), prev_.get() + 2 * window_, lower);
     base_ -= delta;
 }
 
+// A candidate is compared in full only if it agrees at the byte that would make it
+// longer than the best so far and in its first four bytes.
 Match MatchFinder::longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const {
     const std::uint8_t* data = input_.data();
     const std::uint8_t* cur = data + input_.pos();
@@ -47,9 +53,14 @@ Match MatchFinder::longest(std::uint32_t candidate, std::uint32_t shorterThan, i
     if (nice > maxLen) nice = maxLen;
     const std::uint32_t v = base_ + input_.pos();
     const std::uint32_t limit = v - window_;
+    if (best.length < lh::kMinMatch) {
+        const std::uint32_t c = near3(cur, v);
+        best = c ? Match{lh::kMinMatch, v - c} : best;
+    }
+    const std::uint32_t head = load4(cur);
     while (candidate >= limit && chain-- > 0) {
         const std::uint8_t* m = data + (candidate - base_);
-        if (m[best.length] == cur[best.length] && m[0] == cur[0] && m[1] == cur[1]) {
+        if (m[best.length] == cur[best.length] && load4(m) == head) {
             const std::uint32_t len = matchLength(m, cur, maxLen);
             if (len > best.length) {
                 best = {len, v - candidate};
@@ -71,9 +82,14 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
     const std::uint32_t limit = v - window_;
     std::uint32_t bestLen = lh::kMinMatch - 1;
     int n = 0;
+    if (const std::uint32_t c = near3(cur, v)) {
+        bestLen = lh::kMinMatch;
+        out[n++] = {bestLen, v - c};
+    }
+    const std::uint32_t head = load4(cur);
     while (candidate >= limit && chain-- > 0) {
         const std::uint8_t* m = data + (candidate - base_);
-        if (m[bestLen] == cur[bestLen] && m[0] == cur[0] && m[1] == cur[1]) {
+        if (m[bestLen] == cur[bestLen] && load4(m) == head) {
             const std::uint32_t len = matchLength(m, cur, maxLen);
             if (len > bestLen) {
                 bestLen = len;

@@ -1,5 +1,8 @@
 // Hash chains over the sliding window: every position is filed under a hash of its
-// next three bytes, and a search walks that chain from the nearest match outwards.
+// next four bytes, and a search walks that chain from the nearest match outwards.
+// Three-byte matches, worth taking only when near, come from a second table that keeps
+// just the latest position per hash of three bytes: a chain of four-byte hashes holds
+// far fewer candidates that fail at once.
 #pragma once
 
 #include <bit>
@@ -32,18 +35,33 @@ public:
     }
 
     // Files the current position (needs three bytes of lookahead) and returns the
-    // previous position with the same hash: where a search starts.
+    // previous position with the same hash: where a search starts. The latest
+    // position with the same three-byte hash is kept for the search that follows.
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
-        std::uint32_t& h = head_[hash(input_.data() + input_.pos())];
+        const std::uint8_t* p = input_.data() + input_.pos();
+        std::uint32_t& h3 = head3_[hash3(p)];
+        near3_ = h3;
+        h3 = v;
+        std::uint32_t& h = head_[hash4(p)];
         const std::uint32_t old = h;
         h = v;
         prev_[v & prevMask_] = old;
         return old;
     }
 
+    // Files the current position for matches of four bytes or more only: for positions
+    // inside a match taken, where the search is skipped.
+    void insertLong() {
+        const std::uint32_t v = base_ + input_.pos();
+        std::uint32_t& h = head_[hash4(input_.data() + input_.pos())];
+        prev_[v & prevMask_] = h;
+        h = v;
+    }
+
     // The longest match longer than `shorterThan`, walking at most `chain` candidates
-    // from `candidate` and stopping at one of `nice` bytes; length 0 if none is longer.
+    // from `candidate` (after the three-byte one of the last insert()) and stopping at
+    // one of `nice` bytes; length 0 if none is longer.
     Match longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const;
 
     // All useful matches: for each length found, the nearest match of that length or
@@ -68,11 +86,24 @@ public:
         return max;
     }
 
+    // Four bytes as one little-endian number, whatever the host.
+    static std::uint32_t load4(const std::uint8_t* p) {
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+
 private:
-    std::uint32_t hash(const std::uint8_t* p) const {
-        const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                (static_cast<std::uint32_t>(p[2]) << 16);
-        return (v * 2654435761u) >> hashShift_;
+    // Past the end of input the buffer reads as zeros: a position with three bytes left
+    // is filed as if a zero followed; candidates are compared byte by byte anyway.
+    std::uint32_t hash4(const std::uint8_t* p) const { return (load4(p) * 2654435761u) >> hashShift_; }
+    std::uint32_t hash3(const std::uint8_t* p) const { return ((load4(p) << 8) * 2654435761u) >> hash3Shift_; }
+    // The three-byte match of the last insert(), or 0 if none lies in the window.
+    // Whether there is one is as good as random: selects, not branches.
+    std::uint32_t near3(const std::uint8_t* cur, std::uint32_t v) const {
+        const std::uint32_t inWindow = 0u - static_cast<std::uint32_t>(near3_ >= v - window_);
+        const std::uint32_t c = (near3_ & inWindow) | (v & ~inWindow);
+        const std::uint32_t same = 0u - static_cast<std::uint32_t>(((load4(input_.data() + (c - base_)) ^ load4(cur)) & 0xFFFFFFu) == 0);
+        return c & inWindow & same;
     }
     void rebase(std::uint32_t shift);
 
@@ -80,8 +111,11 @@ private:
     std::uint32_t window_;
     std::uint32_t base_;  // chain position of buffer index 0
     int hashShift_;
+    int hash3Shift_;
     std::uint32_t prevMask_;
+    std::uint32_t near3_ = 0;
     std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> head3_;
     std::unique_ptr<std::uint32_t[]> prev_;  // only entries of filed positions are read
 };
 

@@ -148,12 +148,12 @@ bool entryMatches(const Entry& e, const std::vector<std::string>& patterns)
         return true;
     std::string dosName = e.name;
     std::replace(dosName.begin(), dosName.end(), '/', '\\');
-    while (dosName.ends_with('\\'))
+    while (dos::endsWithSeparator(dosName))
         dosName.pop_back();
-    const std::size_t slash = dosName.rfind('\\');
+    const std::size_t slash = dos::findLastSeparator(dosName);
     const std::string last = slash == std::string::npos ? dosName : dosName.substr(slash + 1);
     for (const std::string& p : patterns) {
-        const bool byPath = p.find('\\') != std::string::npos;
+        const bool byPath = dos::hasSeparator(p);
         if (matchesWildcard(p, byPath ? dosName : last))
             return true;
     }

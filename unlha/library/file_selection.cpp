@@ -51,7 +51,7 @@ std::size_t componentCount(std::string_view fullDos)
     // "C:\" has none, "C:\A\B" two.
     if (fullDos.size() <= 3)
         return 0;
-    return static_cast<std::size_t>(std::count(fullDos.begin(), fullDos.end(), '\\'));
+    return dos::countSeparators(fullDos);
 }
 
 // a + b in one allocation, with room for `spare` more characters.
@@ -159,7 +159,7 @@ public:
         : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1)
     {
         for (const std::string& x : sw_.excludes)
-            excludesByPath_ = excludesByPath_ || x.find('\\') != std::string::npos;
+            excludesByPath_ = excludesByPath_ || dos::hasSeparator(x);
     }
 
     ~Selector()
@@ -180,7 +180,7 @@ public:
     {
         // The directory part and the last component; a root keeps its "\".
         std::string dirPart, last = pattern;
-        const std::size_t slash = pattern.rfind('\\');
+        const std::size_t slash = dos::findLastSeparator(pattern);
         const bool hasDrive = pattern.size() >= 2 && pattern[1] == ':';
         if (slash != std::string::npos) {
             const bool root = slash == 0 || (hasDrive && slash == 2);
@@ -204,7 +204,7 @@ public:
             const std::string cur = dos::currentDir();
             const std::size_t curCount = componentCount(cur);
             const bool inside = startsWithIgnoringCase(*dirDos, cur) &&
-                                (dirDos->size() == cur.size() || curCount == 0 || (*dirDos)[cur.size()] == '\\');
+                                (dirDos->size() == cur.size() || curCount == 0 || dos::separatorAt(*dirDos, cur.size()));
             if (inside)
                 keep -= curCount;
         }
@@ -231,7 +231,7 @@ public:
             return;
         }
         // A name given in full: found ignoring case like any DOS path.
-        const auto host = dos::toHost(*dirDos + (dirDos->ends_with('\\') ? "" : "\\") + last);
+        const auto host = dos::toHost(*dirDos + (dos::endsWithSeparator(*dirDos) ? "" : "\\") + last);
         if (!host)
             throw CommandFailure(ResultCode::PathNotFound, "path not found: " + pattern);
         Files found;
@@ -552,7 +552,7 @@ private:
     {
         const std::string byPath = excludesByPath_ ? dosForm(joined(prefix, name)) : std::string();
         for (const std::string& x : sw_.excludes)
-            if (matchesWildcard(x, x.find('\\') != std::string::npos ? std::string_view(byPath) : name))
+            if (matchesWildcard(x, dos::hasSeparator(x) ? std::string_view(byPath) : name))
                 return true;
         return false;
     }

@@ -251,7 +251,7 @@ CommandResult runExtract(const CommandContext& ctx)
     const bool withPaths = ctx.command.letter == 'x';
     std::vector<std::string> patterns = ctx.command.patterns;
     std::string targetDos = dos::currentDir();
-    if (!patterns.empty() && patterns.front().ends_with('\\')) {
+    if (!patterns.empty() && dos::endsWithSeparator(patterns.front())) {
         targetDos = patterns.front();
         patterns.erase(patterns.begin());
     }

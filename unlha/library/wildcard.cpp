@@ -1,13 +1,16 @@
 #include "unlha/library/wildcard.h"
 
+#include "platform/dos_platform.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace unlha::library {
 namespace {
 
-// Code points with ASCII letters folded to upper case. Bytes that are not valid UTF-8
-// stand for themselves, so any name can be matched.
+// Code points with ASCII letters folded to upper case. Where the text is not valid UTF-8,
+// a CP932 double-byte character is one unit (its trail byte is never folded) and any
+// other byte stands for itself, so any name can be matched and "?" takes one character.
 std::vector<std::uint32_t> folded(std::string_view s)
 {
     std::vector<std::uint32_t> out;
@@ -19,8 +22,13 @@ std::vector<std::uint32_t> folded(std::string_view s)
         for (std::size_t k = 1; valid && k < len; ++k)
             valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
         if (!valid) {
-            out.push_back(0x110000u + b);
-            ++i;
+            if (dos::charLength(s, i) == 2) {
+                out.push_back(0x120000u + (b << 8) + static_cast<unsigned char>(s[i + 1]));
+                i += 2;
+            } else {
+                out.push_back(0x110000u + b);
+                ++i;
+            }
             continue;
         }
         std::uint32_t cp = len == 1 ? b : b & (0x7F >> len);

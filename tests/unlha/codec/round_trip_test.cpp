@@ -33,6 +33,28 @@ Bytes farRepeat(std::uint32_t window) {
     return b;
 }
 
+// Three-byte words, each followed by a random byte: the matches are three bytes long,
+// some near, some too far to be worth taking, hardly any longer.
+Bytes threeByteWords(std::uint32_t window) {
+    const Bytes words = randomBytes(3 * 50, 13);
+    const Bytes noise = randomBytes(2 * window, 14);
+    Bytes b;
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        const std::size_t w = (i * 37 + i / 200) % 50;
+        b.insert(b.end(), words.begin() + 3 * w, words.begin() + 3 * w + 3);
+        b.push_back(noise[i]);
+    }
+    return b;
+}
+
+// The last three bytes repeat bytes a little way back: a match found where the
+// lookahead is shorter than the hash reads.
+Bytes endsInThreeByteMatch(std::uint32_t) {
+    Bytes b = randomBytes(1000, 15);
+    b.insert(b.end(), b.begin() + 500, b.begin() + 503);
+    return b;
+}
+
 const Input kInputs[] = {
     {"empty", [](std::uint32_t) { return Bytes{}; }},
     {"one_byte", [](std::uint32_t) { return Bytes{'A'}; }},
@@ -48,6 +70,8 @@ const Input kInputs[] = {
     {"period_max_match", [](std::uint32_t) { return repeatPattern(100000, 256); }},
     {"period_max_match_plus_one", [](std::uint32_t) { return repeatPattern(100000, 257); }},
     {"max_distance", farRepeat},
+    {"three_byte_words", threeByteWords},
+    {"ends_in_three_byte_match", endsInThreeByteMatch},
     {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
     {"all_byte_values", [](std::uint32_t) {
          Bytes b;

@@ -69,6 +69,30 @@ TEST_F(StoredNames, NamesThatAreNotUtf8AreStoredAsTheirBytes)
               "テスト.txt\n");
 }
 
+// In CP932, 0x5C ("\\") is also a trail byte: 表 = 95 5C, ソ = 83 5C. Such a name given on
+// the command line is one name, not a directory and what follows.
+TEST_F(StoredNames, AShiftJisNameWithTrailByte5CIsOneName)
+{
+    const std::string omote = "\x95\x5c";        // 表
+    const std::string soNou = "\x83\x5c\x94\x5c";  // ソ能
+    writeFile(src / (omote + ".txt"), "file\n");
+    writeFile(src / omote / (soNou + ".txt"), "inside\n");
+    const RunResult file = runUnlha({"a", archive.string(), omote + ".txt"}, src);
+    ASSERT_EQ(file.exitCode, 0) << file.out << file.err;
+    EXPECT_EQ(entryNames(archive), (std::vector<std::string>{"表.txt"}));
+
+    const fs::path tree = t / "TREE.LZH";
+    const RunResult dir = runUnlha({"a", "-xr", tree.string(), omote}, src);
+    ASSERT_EQ(dir.exitCode, 0) << dir.out << dir.err;
+    const RunResult inside = runUnlha({"a", "-x", tree.string(), omote + "\\" + soNou + ".txt"}, src);
+    ASSERT_EQ(inside.exitCode, 0) << inside.out << inside.err;
+    const fs::path out = t / "lhasa";
+    fs::create_directories(out);
+    ASSERT_EQ(run({"lhasa", "xq", tree.string()}, out).exitCode, 0);
+    EXPECT_EQ(treeOf(out), (std::map<std::string, std::string>{{omote, "<dir>"},
+                                                               {omote + "/" + soNou + ".txt", "inside\n"}}));
+}
+
 TEST_F(StoredNames, ControlCharactersAreShownEscapedAndKeptOnDisk)
 {
     writeFile(src / kControls, "data\n");

@@ -19,6 +19,9 @@ TEST(Wildcard, Matches)
         {"386SPART.PAR", "386spart.par", true}, {"WIN386.SWP", "win386.swx", false},
         {"a*b*c", "aXXbYYc", true},     {"a*b*c", "aXXbYY", false},  {"", "", true},
         {"*", "", true},                {"é*", "É", false},           {"*x", "\xff\xfex", true},
+        // CP932 names: a double-byte character is one "?", and its trail byte is no letter.
+        {"?.TXT", "\x95\x5c.txt", true}, {"??.TXT", "\x95\x5c.txt", false},
+        {"\x83\x61", "\x83\x41", false}, {"*\x5c*", "\x95\x5c.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
