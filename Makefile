@@ -8,7 +8,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 DEBS  := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev googletest \
          lhasa liblhasa-dev libarchive-tools 7zip jlha-utils unar \
-         clang libclang-rt-14-dev clang-format lld xvfb xauth openbox fonts-ipafont-mincho fonts-ipafont-gothic \
+         clang libclang-rt-14-dev clang-format lld xvfb xauth openbox x11-utils fonts-ipafont-mincho fonts-ipafont-gothic \
          groff-base desktop-file-utils appstream dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,8 +1,8 @@
 #include "ui/dialogs/dialog_window.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "ui/dialogs/dialog_font.h"
@@ -10,6 +10,8 @@
 
 namespace {
 
+// Only the hints named here: no minimise or maximise button. The fixed frame also gets
+// a fixed size, in the constructor, once the definition has sized the client area.
 Qt::WindowFlags frameFlags(bool sizable) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -15,6 +15,14 @@
 //
 // Placement: positions are those of the frame on the screen, sizes those of the client
 // area, both in twips at the screen's logical DPI.
+//
+// Frames: every dialog has a title bar with the system menu and a close button, and none
+// asks for minimise or maximise buttons: the dialogs are modal, and nothing handles a
+// dialog minimised or maximised. Option and About have a fixed size (the window manager
+// then offers neither resizing nor maximising); Default is sizable; Mkdir is sizable in
+// width only (FrmMkdir fixes its height). openbox draws its title-bar buttons whatever
+// a window asks for: it keeps minimise, and a maximise button that does nothing on a
+// window it may not resize.
 #pragma once
 
 #include <QDialog>
