@@ -4,7 +4,6 @@
 // window and the control.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QWidget>
 #include <cstring>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/main_window_support.h"
 #include "ui/dialogs/frm_about.h"
 #include "ui/dialogs/frm_default.h"
 #include "ui/dialogs/frm_mkdir.h"
@@ -104,10 +104,4 @@ TEST(WindowControls, AMissingOrRetypedControlIsAnErrorThatNamesIt) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runMainWindowTests(argc, argv); }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "support/main_window_support.h"
 #include "ui/windows/input_lock.h"
 
 namespace {
@@ -124,10 +124,4 @@ TEST_F(InputLockTest, TheWindowsDialogsAndItsOpenDropDownAreItsOwnOrNot) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runMainWindowTests(argc, argv); }
