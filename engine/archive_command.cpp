@@ -7,8 +7,7 @@ namespace {
 
 const QString kExclusions = QStringLiteral("-jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS");
 
-QString switchGroup()
-{
+QString switchGroup() {
     if (SubDir == 0)
         return Lzh_Option + (Hiddn == 0 ? QStringLiteral(" -x") : QStringLiteral(" -xa"));
     return Lzh_Option + (Hiddn == 0 ? QStringLiteral(" -xr ") : QStringLiteral(" -xra "));
@@ -16,8 +15,7 @@ QString switchGroup()
 
 }  // namespace
 
-QString Command_Quote(const QString& piece)
-{
+QString Command_Quote(const QString& piece) {
     if (!piece.contains(u' ') && !piece.contains(u'\t') && !piece.contains(u'"'))
         return piece;
     QString quoted = piece;
@@ -25,16 +23,14 @@ QString Command_Quote(const QString& piece)
     return u'"' + quoted + u'"';
 }
 
-QString Archive_Path(const QString& output, const QString& name)
-{
+QString Archive_Path(const QString& output, const QString& name) {
     QString path = output;
     if (!path.endsWith(u'\\'))
         path += u'\\';
     return path + (UCase ? Name_Upper(name) : name) + QStringLiteral(".LZH");
 }
 
-QString Archive_Command(const QString& source, const QString& archivePath)
-{
+QString Archive_Command(const QString& source, const QString& archivePath) {
     const QString workDir = QStringLiteral("-w") + Command_Quote(TMP_DIR);
     const QString pattern =
         Jibun == 0 ? QStringLiteral("*.*") : source + QStringLiteral("\\*.*");

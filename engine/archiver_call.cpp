@@ -19,7 +19,7 @@ struct CallState {
     std::condition_variable finished;
     bool done = false;
     int code = 0;
-    bool fresh = false;   // progress arrived since it was last handed on
+    bool fresh = false;  // progress arrived since it was last handed on
     // The newest progress as the library reported it; it becomes a QString on the
     // caller's thread, and only when it is handed on.
     std::string fileName;
@@ -29,8 +29,7 @@ struct CallState {
 
 // Called by the library on its own threads; only records, the caller hands it on.
 void onProgress(void* user, const char* fileName, unsigned long long done,
-                unsigned long long total)
-{
+                unsigned long long total) {
     auto* state = static_cast<CallState*>(user);
     std::lock_guard lock(state->mutex);
     state->fileName.assign(fileName ? fileName : "");
@@ -43,8 +42,7 @@ void onProgress(void* user, const char* fileName, unsigned long long done,
 // program ends: a thread per call cost a thread start, a fresh stack and a fresh allocator
 // arena for each directory, which a batch of small directories felt. Where no thread can
 // take it, the call runs here and the window waits for it.
-void startCall(const std::string& command, CallState& state)
-{
+void startCall(const std::string& command, CallState& state) {
     const auto call = [&command, &state] {
         const int code = unlha_library::run(command);
         // Notified under the lock: the caller cannot return and end state first.
@@ -59,8 +57,7 @@ void startCall(const std::string& command, CallState& state)
 
 }  // namespace
 
-int Archiver_Call(BatchWindow& window, const std::string& command, int dirIndex, int dirCount)
-{
+int Archiver_Call(BatchWindow& window, const std::string& command, int dirIndex, int dirCount) {
     CallState state;
     BatchProgress progress;
     progress.dirIndex = dirIndex;

@@ -3,8 +3,7 @@
 #include "engine/dir_archive.h"
 #include "engine/result_check.h"
 
-BatchResult Batch_Run(BatchWindow& window)
-{
+BatchResult Batch_Run(BatchWindow& window) {
     BatchResult result;
     JobList& jobs = window.jobList();
 

@@ -17,20 +17,17 @@ namespace {
 
 // A path that names its drive and starts at its root does not depend on the current
 // directory, so making it current once more right after Dir_Validate did changes nothing.
-bool namesDriveAndRoot(const QString& path)
-{
+bool namesDriveAndRoot(const QString& path) {
     return path.size() >= 3 && path[1] == u':' && path[2] == u'\\';
 }
 
-bool isFileOrMissing(const QString& path)
-{
+bool isFileOrMissing(const QString& path) {
     const dos::FileKind kind = dos::fileKind(Dos_FromText(path));
     return kind == dos::FileKind::Regular || kind == dos::FileKind::Missing;
 }
 
 // The process working directory as the host names it; empty when it cannot be told.
-std::filesystem::path workingDirectory()
-{
+std::filesystem::path workingDirectory() {
     std::error_code ec;
     return std::filesystem::current_path(ec);
 }
@@ -38,8 +35,7 @@ std::filesystem::path workingDirectory()
 }  // namespace
 
 qint16 Dir_Archive(BatchWindow& window, const QString& entry, const QString& output,
-                   int dirIndex, int dirCount)
-{
+                   int dirIndex, int dirCount) {
     // "." and ".." are applied first: "D:\SRC\SUB\..\.." is checked and archived as D:\SRC,
     // never as a directory named "..".
     const QString source = Path_Normalise(entry);

@@ -6,8 +6,7 @@
 
 namespace {
 
-bool sameIgnoringAsciiCase(QStringView a, QStringView b)
-{
+bool sameIgnoringAsciiCase(QStringView a, QStringView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -22,8 +21,7 @@ bool sameIgnoringAsciiCase(QStringView a, QStringView b)
     return true;
 }
 
-bool containsAsText(const QString& outer, const QString& inner, bool withBelow)
-{
+bool containsAsText(const QString& outer, const QString& inner, bool withBelow) {
     if (sameIgnoringAsciiCase(inner, outer))
         return true;
     if (!withBelow || inner.size() <= outer.size())
@@ -38,8 +36,7 @@ bool containsAsText(const QString& outer, const QString& inner, bool withBelow)
 // not "C:\DATAOUT"; a root "C:\" holds everything on C:). The texts are compared first;
 // then the directories on disk, which catch another drive letter, a drive mapped inside
 // the source, or a link leading into it.
-bool contains(const QString& outer, const QString& inner, bool withBelow)
-{
+bool contains(const QString& outer, const QString& inner, bool withBelow) {
     if (inner.isEmpty())
         return false;
     return containsAsText(outer, inner, withBelow) ||
@@ -50,8 +47,7 @@ char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 
 }  // namespace
 
-bool Dir_MakeCurrent(const QString& path)
-{
+bool Dir_MakeCurrent(const QString& path) {
     if (path.isEmpty())
         return false;
     const std::string dos = Dos_FromText(path);
@@ -67,8 +63,7 @@ bool Dir_MakeCurrent(const QString& path)
 }
 
 bool Dir_Validate(Informer& informer, const QString& source, const QString& output,
-                  const QString& temporary)
-{
+                  const QString& temporary) {
     const bool withBelow = SubDir == 1;
     if (contains(source, output, withBelow)) {
         informer.inform(QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。"));

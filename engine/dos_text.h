@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-QString Dos_ToText(std::string_view bytes);      // bytes from the platform layer
+QString Dos_ToText(std::string_view bytes);     // bytes from the platform layer
 std::string Dos_FromText(const QString& text);  // and back, byte for byte
 // True when text[i] carries such a byte.
 bool Dos_IsEscapedByte(QStringView text, qsizetype i);

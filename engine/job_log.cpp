@@ -2,8 +2,7 @@
 
 #include "engine/visible_text.h"
 
-void Log_Add(LogList& log, const QString& line)
-{
+void Log_Add(LogList& log, const QString& line) {
     const QString text = Text_Visible(line);
     const int selected = log.selectedIndex();
     if (selected > kLogSelectLimit) {

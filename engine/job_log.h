@@ -11,13 +11,13 @@
 class LogList {
 public:
     virtual ~LogList() = default;
-    virtual int count() const = 0;                  // number of lines
-    virtual int selectedIndex() const = 0;          // highlighted line, -1 when none
-    virtual void select(int index) = 0;             // highlights one line, unhighlights the rest
-    virtual void append(const QString& text) = 0;   // adds a line after the last
-    virtual void removeFirst() = 0;                 // drops the oldest line (must not cost O(count))
-    virtual void clear() = 0;                       // empties the log, no selection
-    virtual void repaint() {}                       // shows the change now (a window repaints)
+    virtual int count() const = 0;                 // number of lines
+    virtual int selectedIndex() const = 0;         // highlighted line, -1 when none
+    virtual void select(int index) = 0;            // highlights one line, unhighlights the rest
+    virtual void append(const QString& text) = 0;  // adds a line after the last
+    virtual void removeFirst() = 0;                // drops the oldest line (must not cost O(count))
+    virtual void clear() = 0;                      // empties the log, no selection
+    virtual void repaint() {}                      // shows the change now (a window repaints)
 };
 
 inline constexpr int kLogSelectLimit = 30000;  // selection index past which the oldest line goes

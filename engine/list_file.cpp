@@ -7,8 +7,7 @@
 
 namespace {
 
-std::optional<ListFile> refused(ListFileProblem reason, ListFileProblem* problem)
-{
+std::optional<ListFile> refused(ListFileProblem reason, ListFileProblem* problem) {
     if (problem)
         *problem = reason;
     return std::nullopt;
@@ -16,8 +15,7 @@ std::optional<ListFile> refused(ListFileProblem reason, ListFileProblem* problem
 
 }  // namespace
 
-std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* problem)
-{
+std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* problem) {
     const std::string path = Dos_FromText(dosPath);
     switch (dos::fileKind(path)) {
     case dos::FileKind::Regular:
@@ -44,8 +42,7 @@ std::optional<ListFile> ListFile_Read(const QString& dosPath, ListFileProblem* p
     return list;
 }
 
-bool ListFile_Write(const QString& dosPath, const ListFile& list)
-{
+bool ListFile_Write(const QString& dosPath, const ListFile& list) {
     // Saving over a FIFO or device would replace it with a file: refused.
     if (dos::fileKind(Dos_FromText(dosPath)) == dos::FileKind::Other)
         return false;

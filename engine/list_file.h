@@ -25,10 +25,10 @@ struct ListFile {
 
 enum class ListFileProblem {
     None,
-    Unreadable,   // missing, unreadable or not a list file's text
-    NotRegular,   // a FIFO, socket, device or directory: never opened as a list file
-    TooLarge,     // larger than kListFileMaxBytes
-    Empty,        // not even the output directory's line
+    Unreadable,  // missing, unreadable or not a list file's text
+    NotRegular,  // a FIFO, socket, device or directory: never opened as a list file
+    TooLarge,    // larger than kListFileMaxBytes
+    Empty,       // not even the output directory's line
 };
 
 // nullopt, with the reason in problem when given, when the file gives no list.

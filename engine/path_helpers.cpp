@@ -109,7 +109,7 @@ QStringList Names_Upper(const QString& dir, const QStringList& names) {
     for (const QString& name : names) {
         const QString upper = Name_Upper(name);
         const bool same = upper == name || (entries && spelt.contains(name) && !spelt.contains(upper) &&
-                                             matching.value(upper) == 1);
+                                            matching.value(upper) == 1);
         result.append(same ? upper : name);
     }
     return result;

@@ -1,7 +1,6 @@
 #include "engine/result_check.h"
 
-qint16 Result_Check(LogList& log, qint16 code)
-{
+qint16 Result_Check(LogList& log, qint16 code) {
     switch (code) {
     case 0:
         return kJobArchived;

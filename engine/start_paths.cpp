@@ -4,8 +4,7 @@
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 
-std::optional<QString> Piece_Dos(const QString& piece)
-{
+std::optional<QString> Piece_Dos(const QString& piece) {
     if (!piece.contains(u'/'))
         return piece;
     const auto dos = dos::toDos(Dos_FromText(piece));
@@ -14,8 +13,7 @@ std::optional<QString> Piece_Dos(const QString& piece)
     return Dos_ToText(*dos);
 }
 
-QString OutDir_Start()
-{
+QString OutDir_Start() {
     const QString preferred = Dir_Out_Yuko ? OUT_DIR : OldDir_Out;
     const auto full = dos::fullPath(Dos_FromText(preferred));
     if (!preferred.isEmpty() && full && dos::isDirectory(*full))

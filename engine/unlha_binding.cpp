@@ -24,23 +24,20 @@ struct Library {
 
 Library library;
 
-void unload()
-{
+void unload() {
     if (library.handle)
         dlclose(library.handle);
     library = Library{};
 }
 
 template <typename Fn>
-bool resolve(void* handle, const char* name, Fn& fn)
-{
+bool resolve(void* handle, const char* name, Fn& fn) {
     fn = reinterpret_cast<Fn>(dlsym(handle, name));
     return fn != nullptr;
 }
 
 // The host path of <system directory>\UNLHA.DLL when it names a regular file.
-std::optional<std::filesystem::path> libraryFile()
-{
+std::optional<std::filesystem::path> libraryFile() {
     QString dir = SysDir_Get();
     if (dir.isEmpty())
         return std::nullopt;
@@ -53,8 +50,7 @@ std::optional<std::filesystem::path> libraryFile()
     return host;
 }
 
-bool load(const std::filesystem::path& file)
-{
+bool load(const std::filesystem::path& file) {
     Library lib;
     lib.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib.handle)
@@ -73,8 +69,7 @@ bool load(const std::filesystem::path& file)
 
 }  // namespace
 
-void Unlha_Check()
-{
+void Unlha_Check() {
     unload();
     Unlha_Found = false;
     const auto file = libraryFile();
@@ -91,14 +86,12 @@ bool loaded() { return library.handle != nullptr; }
 
 int getRunning() { return library.getRunning(); }
 
-int run(const std::string& command)
-{
+int run(const std::string& command) {
     char output[1] = {0};
     return library.unlha(command.c_str(), output, 0);
 }
 
-void setProgressCallback(ProgressFn fn, void* user)
-{
+void setProgressCallback(ProgressFn fn, void* user) {
     if (library.setProgressCallback)
         library.setProgressCallback(fn, user);
 }

@@ -19,8 +19,8 @@ using ProgressFn = void (*)(void* user, const char* fileName, unsigned long long
                             unsigned long long total);
 
 bool loaded();
-int getRunning();                          // UnLhaGetRunning: 0 idle, else busy
-int run(const std::string& command);       // Unlha(command, output buffer, 0)
+int getRunning();                     // UnLhaGetRunning: 0 idle, else busy
+int run(const std::string& command);  // Unlha(command, output buffer, 0)
 // Registers the callback for the calls that follow (nullptr: none). No-op without support.
 void setProgressCallback(ProgressFn fn, void* user);
 

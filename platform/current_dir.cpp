@@ -6,10 +6,10 @@
 #include "platform/dos_platform.h"
 #include "platform/platform_internal.h"
 
+#include <unistd.h>
 #include <array>
 #include <climits>
 #include <mutex>
-#include <unistd.h>
 
 namespace dos {
 namespace {

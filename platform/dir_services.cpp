@@ -3,10 +3,10 @@
 #include "platform/dos_platform.h"
 #include "platform/platform_internal.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 namespace dos {
 namespace {

@@ -16,7 +16,9 @@ bool existsNoFollow(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-enum class Lookup { Found, Missing, Ambiguous };
+enum class Lookup { Found,
+                    Missing,
+                    Ambiguous };
 
 // The on-disk spelling of one component of an existing directory.
 Lookup lookupComponent(const fs::path& dir, std::string& name) {
@@ -92,9 +94,9 @@ std::optional<Resolved> resolve(std::string_view dosPath) {
     for (std::string& part : result.parts) {
         if (onDisk) {
             switch (lookupComponent(result.host, part)) {
-                case Lookup::Found: break;
-                case Lookup::Missing: onDisk = false; break;
-                case Lookup::Ambiguous: return std::nullopt;
+            case Lookup::Found: break;
+            case Lookup::Missing: onDisk = false; break;
+            case Lookup::Ambiguous: return std::nullopt;
             }
         }
         result.host /= part;

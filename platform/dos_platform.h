@@ -90,8 +90,8 @@ std::size_t countSeparators(std::string_view path);
 // of this layer in the same process (UNLHA.DLL links its own) may have changed the
 // working directory: the current drive and directory are re-derived from it then.
 
-char currentDrive();                              // 'C' etc.
-bool setCurrentDrive(char letter);                // false: unmapped or not ready
+char currentDrive();                // 'C' etc.
+bool setCurrentDrive(char letter);  // false: unmapped or not ready
 // Current directory of a drive as a full DOS path ("C:\DATA"); letter 0 = current drive.
 std::string currentDir(char letter = 0);
 // Makes an existing directory the current directory of its drive (the drive named in
@@ -102,9 +102,9 @@ bool setCurrentDir(std::string_view dosPath);
 // ---- Files and directories -------------------------------------------------------------
 
 struct DirEntry {
-    std::string name;    // as on disk
-    bool isDir = false;  // a directory (a symbolic link to one counts as a directory)
-    bool hidden = false; // name starts with "."
+    std::string name;     // as on disk
+    bool isDir = false;   // a directory (a symbolic link to one counts as a directory)
+    bool hidden = false;  // name starts with "."
 };
 
 // Entries of a directory (without "." and ".."), sorted by name ignoring ASCII case.
@@ -120,7 +120,10 @@ bool isReadableFile(std::string_view dosPath);
 // What a path names on disk, links followed: nothing (or an unresolvable path), a
 // regular file, a directory, or anything else (a FIFO, socket or device: opening one
 // can block or has effects, so the tool never reads or writes one as a file).
-enum class FileKind { Missing, Regular, Directory, Other };
+enum class FileKind { Missing,
+                      Regular,
+                      Directory,
+                      Other };
 FileKind fileKind(std::string_view dosPath);
 
 // True when the directory inner, as the disk has it, is the directory outer or (with

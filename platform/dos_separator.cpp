@@ -12,8 +12,10 @@ bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c 
 // Bytes of the valid UTF-8 sequence starting at pos, or 0.
 std::size_t utf8Length(std::string_view text, std::size_t pos) {
     const auto c = static_cast<unsigned char>(text[pos]);
-    const std::size_t n = c < 0x80 ? 1 : inRange(c, 0xC2, 0xDF) ? 2 : inRange(c, 0xE0, 0xEF) ? 3
-                        : inRange(c, 0xF0, 0xF4) ? 4 : 0;
+    const std::size_t n = c < 0x80 ? 1 : inRange(c, 0xC2, 0xDF) ? 2
+                                     : inRange(c, 0xE0, 0xEF)   ? 3
+                                     : inRange(c, 0xF0, 0xF4)   ? 4
+                                                                : 0;
     if (n == 0 || text.size() - pos < n) return 0;
     return isValidUtf8(text.substr(pos, n)) ? n : 0;
 }

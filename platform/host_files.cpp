@@ -3,11 +3,11 @@
 // so a crash leaves either the old file or the new one, never a mixture.
 #include "platform/platform_internal.h"
 
-#include <atomic>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 
 namespace dos::detail {
 namespace {
@@ -68,7 +68,8 @@ bool writeHostFileAtomic(const fs::path& file, std::string_view bytes) {
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++) + ".tmp")).string();
+                       std::to_string(counter++) + ".tmp"))
+                   .string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }

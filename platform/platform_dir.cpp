@@ -2,9 +2,9 @@
 // base-directory rules ask, so the store never moves with the working directory.
 #include "platform/dos_platform.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace dos {
 

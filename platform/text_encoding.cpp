@@ -2,8 +2,8 @@
 // the Windows code page (NEC and IBM extensions included).
 #include "platform/dos_platform.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace dos {
 

@@ -8,10 +8,10 @@
 
 namespace settings_values {
 
-QString fromBool(bool value);                            // "True" / "False"
-std::optional<bool> toBool(const QString& text);         // true/false any case, or a 16-bit number
-std::optional<qint16> toInt16(const QString& text);      // decimal, -32768..32767
-QString fromSingle(float value);                         // shortest text that reads back exactly
-std::optional<float> toSingle(const QString& text);      // finite single-precision numbers only
+QString fromBool(bool value);                        // "True" / "False"
+std::optional<bool> toBool(const QString& text);     // true/false any case, or a 16-bit number
+std::optional<qint16> toInt16(const QString& text);  // decimal, -32768..32767
+QString fromSingle(float value);                     // shortest text that reads back exactly
+std::optional<float> toSingle(const QString& text);  // finite single-precision numbers only
 
 }  // namespace settings_values

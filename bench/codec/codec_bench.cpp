@@ -6,9 +6,9 @@
 //   codec_bench DIR [METHOD[:LEVEL,...] ...]     e.g. codec_bench corpus lh5:1,5,9 lh7:9
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -22,8 +22,7 @@ std::mutex progressMutex;
 std::string progressName;
 unsigned long long progressDone = 0, progressTotal = 0;
 
-void onProgress(void*, const char* name, unsigned long long done, unsigned long long total)
-{
+void onProgress(void*, const char* name, unsigned long long done, unsigned long long total) {
     std::lock_guard lock(progressMutex);
     progressName.assign(name ? name : "");
     progressDone = done;
@@ -32,8 +31,7 @@ void onProgress(void*, const char* name, unsigned long long done, unsigned long 
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr, "usage: engine_direct_bench UNLHA.DLL OUTDOS TMPDOS HOSTDIR=DOSDIR...\n");
         return 3;

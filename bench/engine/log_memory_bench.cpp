@@ -18,8 +18,7 @@ namespace {
 
 constexpr int kEntries = 100000;
 
-long residentKiB()
-{
+long residentKiB() {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -38,14 +37,16 @@ public:
     int count() const override { return int(lines_.size()); }
     int selectedIndex() const override { return selected_; }
     void select(int index) override { selected_ = index; }
-    void append(const QString& text) override
-    {
+    void append(const QString& text) override {
         lines_.push_back(text);
         if (++appended_ % 10000 == 0)
             std::printf("%8ld lines  %8d kept  %8ld KiB resident\n", appended_, count(), residentKiB());
     }
     void removeFirst() override { lines_.pop_front(); }
-    void clear() override { lines_.clear(); selected_ = -1; }
+    void clear() override {
+        lines_.clear();
+        selected_ = -1;
+    }
 
 private:
     std::deque<QString> lines_;
@@ -84,8 +85,7 @@ public:
 
 }  // namespace
 
-int main()
-{
+int main() {
     // Output = source: every entry is refused without touching the disk, one line each.
     SubDir = 0;
     TMP_DIR.clear();

@@ -38,7 +38,9 @@ void collect(const std::string& dir, const std::string& prefix, std::vector<unlh
         if (type == DT_UNKNOWN) {
             struct stat st;
             if (::lstat(host.c_str(), &st) != 0) continue;
-            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR
+                                              : S_ISREG(st.st_mode)   ? DT_REG
+                                                                      : DT_UNKNOWN;
         }
         std::string name = prefix + file;
         if (type == DT_LNK) {
@@ -53,8 +55,9 @@ void collect(const std::string& dir, const std::string& prefix, std::vector<unlh
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: archive_bench write DIR ARCHIVE [-m lh5|lh6|lh7] [-l LEVEL] [-t THREADS]\n"
-                         "       archive_bench test ARCHIVE\n");
+    std::fprintf(stderr,
+                 "usage: archive_bench write DIR ARCHIVE [-m lh5|lh6|lh7] [-l LEVEL] [-t THREADS]\n"
+                 "       archive_bench test ARCHIVE\n");
     return 2;
 }
 

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::optional<QString> absoluteDir(const QString& piece)
-{
+std::optional<QString> absoluteDir(const QString& piece) {
     const auto dos = Piece_Dos(piece);
     if (!dos)
         return std::nullopt;
@@ -21,16 +20,14 @@ std::optional<QString> absoluteDir(const QString& piece)
 
 // As on the main window's command line, an existing directory is a directory to archive
 // even when its name ends in ".VLM".
-bool isListFile(const QString& piece)
-{
+bool isListFile(const QString& piece) {
     if (piece.right(4).toUpper() != QStringLiteral(".VLM"))
         return false;
     const auto dos = Piece_Dos(piece);
     return !dos || !dos::isDirectory(Dos_FromText(*dos));
 }
 
-QString listFileError(ListFileProblem problem, const QString& piece)
-{
+QString listFileError(ListFileProblem problem, const QString& piece) {
     switch (problem) {
     case ListFileProblem::NotRegular:
         return QStringLiteral("the list file is not a regular file: ") + piece;
@@ -47,8 +44,7 @@ QString listFileError(ListFileProblem problem, const QString& piece)
 
 }  // namespace
 
-std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QString& error)
-{
+std::optional<BatchArguments> BatchArguments_Parse(const QStringList& args, QString& error) {
     BatchArguments result;
     std::optional<QString> out;
     QStringList pieces;

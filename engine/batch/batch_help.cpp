@@ -53,8 +53,7 @@ const char kBatchHelp[] =
     "\n"
     "See velmora-batch(1).\n";
 
-std::string Batch_VersionText()
-{
+std::string Batch_VersionText() {
     std::string text = std::string("velmora-batch (Velmora) ") + VELMORA_VERSION + '\n';
     if (Unlha_Found)
         return text + "UNLHA.DLL " + QString::number(Unlha_Version / 100.0, 'f', 2).toStdString() + " (" +

@@ -20,7 +20,10 @@ public:
     void select(int index) override { selected_ = index; }
     void append(const QString& text) override;
     void removeFirst() override { lines_.pop_front(); }
-    void clear() override { lines_.clear(); selected_ = -1; }
+    void clear() override {
+        lines_.clear();
+        selected_ = -1;
+    }
 
 private:
     TerminalProgress& progress_;

@@ -2,11 +2,11 @@
 // window, without a window. It reads KORBEL.INI and never writes it. Arguments are
 // taken as UTF-8, the encoding of every path in the tool, whatever the locale (cron).
 #include "engine/batch/batch_arguments.h"
-#include "engine/dos_text.h"
 #include "engine/batch/batch_help.h"
 #include "engine/batch/console_window.h"
 #include "engine/batch/library_place.h"
 #include "engine/batch_run.h"
+#include "engine/dos_text.h"
 #include "engine/unlha_binding.h"
 #include "settings/settings.h"
 
@@ -14,12 +14,14 @@
 
 namespace {
 
-enum Exit { kAllArchived = 0, kSomeNotArchived = 1, kStopped = 2, kBadUsage = 3 };
+enum Exit { kAllArchived = 0,
+            kSomeNotArchived = 1,
+            kStopped = 2,
+            kBadUsage = 3 };
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << Dos_ToText(argv[i]);

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kDefaultColumns = 80;
 
-int terminalColumns()
-{
+int terminalColumns() {
     winsize size = {};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
@@ -22,8 +21,7 @@ int terminalColumns()
 // Columns a character takes on a terminal: two for the East Asian wide and full-width
 // ranges (kanji, kana, full-width forms), none for combining marks, one otherwise.
 // Half-width katakana (U+FF61..U+FF9F) take one.
-int columnsOf(char32_t c)
-{
+int columnsOf(char32_t c) {
     if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A))
         return 0;
     const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -36,8 +34,7 @@ int columnsOf(char32_t c)
 }
 
 // text when it fits in columns, else its longest start that fits with "…" after it.
-QString fitted(const QString& text, int columns)
-{
+QString fitted(const QString& text, int columns) {
     const QList<uint> chars = text.toUcs4();
     int width = 0;
     for (const uint c : chars)
@@ -55,8 +52,7 @@ QString fitted(const QString& text, int columns)
     return cut + QStringLiteral("…");
 }
 
-void write(const QString& text)
-{
+void write(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
@@ -66,8 +62,7 @@ void write(const QString& text)
 
 TerminalProgress::TerminalProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
 
-void TerminalProgress::show(int done, int all, const QString& name, int percent)
-{
+void TerminalProgress::show(int done, int all, const QString& name, int percent) {
     if (!terminal_)
         return;
     const QString counts = QStringLiteral("[%1/%2 done] ").arg(done).arg(all);
@@ -81,8 +76,7 @@ void TerminalProgress::show(int done, int all, const QString& name, int percent)
     shown_ = text;
 }
 
-void TerminalProgress::clear()
-{
+void TerminalProgress::clear() {
     if (shown_.isEmpty())
         return;
     write(QStringLiteral("\r\x1b[K"));

@@ -5,8 +5,7 @@
 
 namespace {
 
-void defaults()
-{
+void defaults() {
     Lzh_Option = QStringLiteral("u -+");
     TMP_DIR = QStringLiteral("C:\\TEMP");
     UCase = true;
@@ -15,16 +14,14 @@ void defaults()
     Jibun = 0;
 }
 
-QString command(const QString& source, const QString& output)
-{
+QString command(const QString& source, const QString& output) {
     const QString name = source.mid(source.lastIndexOf(u'\\') + 1);
     return Archive_Command(source, Archive_Path(output, name));
 }
 
 }  // namespace
 
-TEST(ArchiveCommand, DefaultsGiveTheClassicCommandByteForByte)
-{
+TEST(ArchiveCommand, DefaultsGiveTheClassicCommandByteForByte) {
     defaults();
     EXPECT_EQ(command(QStringLiteral("C:\\DATA"), QStringLiteral("D:\\OUT")).toStdString(),
               "u -+ -xr  -wC:\\TEMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS "
@@ -38,8 +35,7 @@ struct SwitchCase {
 
 class ArchiveCommandSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(ArchiveCommandSwitches, EachOptionCombination)
-{
+TEST_P(ArchiveCommandSwitches, EachOptionCombination) {
     defaults();
     const SwitchCase c = GetParam();
     SubDir = c.subDir;
@@ -64,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{2, 7, 0, "u -+ -xra " EXCL "*.*"}));
 #undef EXCL
 
-TEST(ArchiveCommand, OutputAtADriveRootGetsOneBackslash)
-{
+TEST(ArchiveCommand, OutputAtADriveRootGetsOneBackslash) {
     defaults();
     EXPECT_EQ(Archive_Path(QStringLiteral("D:\\"), QStringLiteral("DATA")),
               QStringLiteral("D:\\DATA.LZH"));
@@ -73,8 +68,7 @@ TEST(ArchiveCommand, OutputAtADriveRootGetsOneBackslash)
               QStringLiteral("D:\\OUT\\DATA.LZH"));
 }
 
-TEST(ArchiveCommand, UCaseUpperCasesOnlySingleByteLettersOfTheName)
-{
+TEST(ArchiveCommand, UCaseUpperCasesOnlySingleByteLettersOfTheName) {
     defaults();
     EXPECT_EQ(Archive_Path(QStringLiteral("D:\\out"), QStringLiteral("data1ｄａｔａ")),
               QStringLiteral("D:\\out\\DATA1ｄａｔａ.LZH"));
@@ -83,16 +77,14 @@ TEST(ArchiveCommand, UCaseUpperCasesOnlySingleByteLettersOfTheName)
               QStringLiteral("D:\\out\\Data.LZH"));
 }
 
-TEST(ArchiveCommand, EmptyTemporaryDirectoryStillSendsTheBareSwitch)
-{
+TEST(ArchiveCommand, EmptyTemporaryDirectoryStillSendsTheBareSwitch) {
     defaults();
     TMP_DIR.clear();
     EXPECT_TRUE(command(QStringLiteral("C:\\DATA"), QStringLiteral("D:\\OUT"))
                     .startsWith(QStringLiteral("u -+ -xr  -w -jx386SPART.PAR ")));
 }
 
-TEST(ArchiveCommand, PiecesWithSpacesOrQuotesAreQuotedAsOnePiece)
-{
+TEST(ArchiveCommand, PiecesWithSpacesOrQuotesAreQuotedAsOnePiece) {
     defaults();
     TMP_DIR = QStringLiteral("C:\\MY TEMP");
     Jibun = 1;
@@ -102,8 +94,7 @@ TEST(ArchiveCommand, PiecesWithSpacesOrQuotesAreQuotedAsOnePiece)
                              "\"C:\\MY \"\"DATA\"\"\\*.*\""));
 }
 
-TEST(ArchiveCommand, QuoteLeavesPlainPiecesAlone)
-{
+TEST(ArchiveCommand, QuoteLeavesPlainPiecesAlone) {
     EXPECT_EQ(Command_Quote(QStringLiteral("D:\\OUT\\DATA.LZH")), QStringLiteral("D:\\OUT\\DATA.LZH"));
     EXPECT_EQ(Command_Quote(QStringLiteral("A\tB")), QStringLiteral("\"A\tB\""));
     EXPECT_EQ(Command_Quote(QStringLiteral("\"")), QStringLiteral("\"\"\"\""));

@@ -12,10 +12,10 @@
 
 #include <sys/mount.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -28,8 +28,7 @@ const QString kRefused = QStringLiteral("　圧縮しません");
 const QString kAllDone = QStringLiteral("全て終了しました");
 const QString kStopped = QStringLiteral("中断しました");
 
-void writeRandom(const fs::path& file, std::size_t bytes)
-{
+void writeRandom(const fs::path& file, std::size_t bytes) {
     std::mt19937_64 random(42);
     std::ofstream out(file, std::ios::binary);
     for (std::size_t i = 0; i < bytes; i += 8) {
@@ -40,8 +39,7 @@ void writeRandom(const fs::path& file, std::size_t bytes)
 
 class BatchRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t = sandbox::testDir();
         sandbox::makeTree(sandbox::host(t), {QStringLiteral("A/a.txt"), QStringLiteral("B/b.txt"),
                                              QStringLiteral("C/SUB/c.txt"), QStringLiteral("OUT/"),
@@ -50,22 +48,19 @@ protected:
         window.output = t + QStringLiteral("\\OUT");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const fs::path& m : mounts)
             umount2(m.c_str(), MNT_DETACH);
     }
 
     QString dir(const char* name) const { return t + u'\\' + QString::fromUtf8(name); }
-    QStringList job(const char* name) const
-    {
+    QStringList job(const char* name) const {
         return {QStringLiteral("[ ") + dir(name) + QStringLiteral(" ]"), kCompressing, kDone};
     }
     fs::path out(const char* archive) const { return sandbox::host(window.output) / archive; }
 
     // Mounts a fresh tmpfs on the host directory of a drive; false when not allowed here.
-    bool mountTmpfs(const fs::path& at, const char* options)
-    {
+    bool mountTmpfs(const fs::path& at, const char* options) {
         if (mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0)
             return false;
         mounts.push_back(at);
@@ -79,8 +74,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchRun, SecondOfThreeRemovedAfterListing)
-{
+TEST_F(BatchRun, SecondOfThreeRemovedAfterListing) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     window.jobs.set({dir("A"), dir("B"), dir("C")});
     fs::remove_all(sandbox::host(dir("B")));
@@ -99,8 +93,7 @@ TEST_F(BatchRun, SecondOfThreeRemovedAfterListing)
     EXPECT_EQ(window.logList.selected, window.logList.count() - 1);
 }
 
-TEST_F(BatchRun, AllSucceedLocksAndUnlocksTheWindowAroundTheRun)
-{
+TEST_F(BatchRun, AllSucceedLocksAndUnlocksTheWindowAroundTheRun) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     window.jobs.set({dir("A"), dir("B"), dir("C")});
     window.logList.append(QStringLiteral("line of the previous run"));
@@ -119,8 +112,7 @@ TEST_F(BatchRun, AllSucceedLocksAndUnlocksTheWindowAroundTheRun)
         EXPECT_TRUE(fs::is_regular_file(out(a))) << a;
 }
 
-TEST_F(BatchRun, CancelDuringAJobTakesEffectBeforeTheNext)
-{
+TEST_F(BatchRun, CancelDuringAJobTakesEffectBeforeTheNext) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     // Incompressible data keeps the archiver busy long enough to pump meanwhile.
     for (const char* name : {"big1.bin", "big2.bin", "big3.bin", "big4.bin", "big5.bin", "big6.bin"})
@@ -142,7 +134,7 @@ TEST_F(BatchRun, CancelDuringAJobTakesEffectBeforeTheNext)
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(window.cancel);
     EXPECT_EQ(sandbox::namesBy7zz(out("A.LZH")), (QStringList{"a.txt", "big1.bin", "big2.bin", "big3.bin", "big4.bin",
-                                                       "big5.bin", "big6.bin"}));
+                                                              "big5.bin", "big6.bin"}));
     EXPECT_FALSE(fs::exists(out("B.LZH")));
 
     ASSERT_FALSE(window.progressReports.empty());
@@ -153,8 +145,7 @@ TEST_F(BatchRun, CancelDuringAJobTakesEffectBeforeTheNext)
     EXPECT_LE(last.bytesDone, last.bytesTotal);
 }
 
-TEST_F(BatchRun, CancelBeforeTheFirstDirectoryArchivesNothing)
-{
+TEST_F(BatchRun, CancelBeforeTheFirstDirectoryArchivesNothing) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     window.jobs.set({dir("A"), dir("B")});
     window.onPump = [](TestWindow& w) { w.cancel = true; };
@@ -165,8 +156,7 @@ TEST_F(BatchRun, CancelBeforeTheFirstDirectoryArchivesNothing)
     EXPECT_EQ(window.jobs.selected, (std::vector<bool>{false, false}));
 }
 
-TEST_F(BatchRun, FullDiskStopsTheRunAndKeepsTheFailingAndLaterEntries)
-{
+TEST_F(BatchRun, FullDiskStopsTheRunAndKeepsTheFailingAndLaterEntries) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     if (!mountTmpfs(sandbox::root() / "f", "size=256k"))
         GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
@@ -186,8 +176,7 @@ TEST_F(BatchRun, FullDiskStopsTheRunAndKeepsTheFailingAndLaterEntries)
     EXPECT_FALSE(fs::exists(sandbox::root() / "f" / "B.LZH")) << "a partial archive was left";
 }
 
-TEST_F(BatchRun, ReadOnlyOutputStopsTheRun)
-{
+TEST_F(BatchRun, ReadOnlyOutputStopsTheRun) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     const fs::path g = sandbox::root() / "g";
     if (!mountTmpfs(g, "size=1m"))
@@ -204,8 +193,7 @@ TEST_F(BatchRun, ReadOnlyOutputStopsTheRun)
     EXPECT_EQ(window.jobs.entries, (QStringList{dir("A"), dir("B")}));
 }
 
-TEST_F(BatchRun, BusyArchiverIsReportedOncePerDirectoryAndTheRunGoesOn)
-{
+TEST_F(BatchRun, BusyArchiverIsReportedOncePerDirectoryAndTheRunGoesOn) {
     const fs::path calls = sandbox::host(t) / "calls.txt";
     setenv("FAKE_UNLHA_LOG", calls.c_str(), 1);
     setenv("FAKE_UNLHA_BUSY", "1", 1);
@@ -229,8 +217,7 @@ TEST_F(BatchRun, BusyArchiverIsReportedOncePerDirectoryAndTheRunGoesOn)
     EXPECT_EQ(all, "UnLhaGetVersion\nUnLhaSetBackGroundMode 1\nUnLhaGetRunning\nUnLhaGetRunning\n");
 }
 
-TEST_F(BatchRun, ArchiverGetsTheCommandWithTheSourceCurrent)
-{
+TEST_F(BatchRun, ArchiverGetsTheCommandWithTheSourceCurrent) {
     const fs::path calls = sandbox::host(t) / "calls.txt";
     setenv("FAKE_UNLHA_LOG", calls.c_str(), 1);
     ASSERT_TRUE(sandbox::loadFakeLibrary("recording"));
@@ -243,14 +230,15 @@ TEST_F(BatchRun, ArchiverGetsTheCommandWithTheSourceCurrent)
     std::ifstream in(calls);
     std::string all((std::istreambuf_iterator<char>(in)), {});
     const std::string d = t.toStdString();
-    EXPECT_EQ(all, "UnLhaGetVersion\nUnLhaSetBackGroundMode 1\nUnLhaGetRunning\n"
-                   "Unlha u -+ -xr  -w" + d + "\\TMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS " +
-                   d + "\\OUT\\A.LZH *.* size=0\n");
+    EXPECT_EQ(all,
+              "UnLhaGetVersion\nUnLhaSetBackGroundMode 1\nUnLhaGetRunning\n"
+              "Unlha u -+ -xr  -w" +
+                  d + "\\TMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS " +
+                  d + "\\OUT\\A.LZH *.* size=0\n");
     EXPECT_EQ(fs::current_path(), sandbox::host(dir("A")));
 }
 
-TEST_F(BatchRun, WithoutTheLibraryEveryEntryFailsAndStays)
-{
+TEST_F(BatchRun, WithoutTheLibraryEveryEntryFailsAndStays) {
     dos::setSystemDirectory(sandbox::host(t));
     Unlha_Check();
     ASSERT_FALSE(Unlha_Found);
@@ -262,8 +250,7 @@ TEST_F(BatchRun, WithoutTheLibraryEveryEntryFailsAndStays)
     EXPECT_TRUE(window.messages.isEmpty());
 }
 
-TEST_F(BatchRun, LongRunKeepsTheNewest30002Lines)
-{
+TEST_F(BatchRun, LongRunKeepsTheNewest30002Lines) {
     // Every entry is refused (it holds the output directory): one line each.
     window.output = dir("A");
     QStringList entries;

@@ -23,8 +23,7 @@ const QString kFailed = QStringLiteral("　圧縮できませんでした");
 
 class DirArchive : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t = sandbox::testDir();
         sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/a.txt"), QStringLiteral("DATA/.hidden"),
                                              QStringLiteral("DATA/SUB/b.txt"), QStringLiteral("DATA/SUB/.h2"),
@@ -34,8 +33,7 @@ protected:
     }
 
     // The three readers agree on the names and return them.
-    QStringList names(const QString& archiveDos)
-    {
+    QStringList names(const QString& archiveDos) {
         const fs::path archive = sandbox::host(archiveDos);
         EXPECT_TRUE(fs::is_regular_file(archive)) << archive;
         const QStringList byLhasa = sandbox::namesByLhasa(archive);
@@ -57,8 +55,7 @@ class DirArchiveOptions : public DirArchive, public ::testing::WithParamInterfac
 
 }  // namespace
 
-TEST_P(DirArchiveOptions, StoreTheFilesTheOptionsSelect)
-{
+TEST_P(DirArchiveOptions, StoreTheFilesTheOptionsSelect) {
     const OptionCase c = GetParam();
     SubDir = c.subDir;
     Hiddn = c.hiddn;
@@ -94,15 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(info.param.hiddn) + "Jibun" + std::to_string(info.param.jibun);
     });
 
-TEST_F(DirArchive, OutputAtADriveRoot)
-{
+TEST_F(DirArchive, OutputAtADriveRoot) {
     fs::remove(sandbox::root() / "e" / "DATA.LZH");
     ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA"), QStringLiteral("E:\\")), 0);
     EXPECT_EQ(names(QStringLiteral("E:\\DATA.LZH")), (QStringList{"SUB/b.txt", "a.txt"}));
 }
 
-TEST_F(DirArchive, ArchiveNameFollowsUCase)
-{
+TEST_F(DirArchive, ArchiveNameFollowsUCase) {
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("Mixed ｄａｔａ/f.txt")});
     const QString source = t + QStringLiteral("\\Mixed ｄａｔａ");
     UCase = false;
@@ -113,8 +108,7 @@ TEST_F(DirArchive, ArchiveNameFollowsUCase)
     EXPECT_EQ(names(t + QStringLiteral("\\OUT\\MIXED ｄａｔａ.LZH")), QStringList{"f.txt"});
 }
 
-TEST_F(DirArchive, SpacesAndQuotesInEveryPathStayOnePiece)
-{
+TEST_F(DirArchive, SpacesAndQuotesInEveryPathStayOnePiece) {
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("MY \"DATA\"/x y.txt"), QStringLiteral("MY OUT/"),
                                          QStringLiteral("MY TMP/")});
     TMP_DIR = t + QStringLiteral("\\MY TMP");
@@ -125,23 +119,20 @@ TEST_F(DirArchive, SpacesAndQuotesInEveryPathStayOnePiece)
               QStringList{source.mid(3).replace(u'\\', u'/') + QStringLiteral("/x y.txt")});
 }
 
-TEST_F(DirArchive, EmptyTemporaryDirectoryStillArchives)
-{
+TEST_F(DirArchive, EmptyTemporaryDirectoryStillArchives) {
     TMP_DIR.clear();
     ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OUT")), 0);
     EXPECT_EQ(names(t + QStringLiteral("\\OUT\\DATA.LZH")), (QStringList{"SUB/b.txt", "a.txt"}));
 }
 
-TEST_F(DirArchive, SourceStaysTheCurrentDirectory)
-{
+TEST_F(DirArchive, SourceStaysTheCurrentDirectory) {
     ASSERT_TRUE(dos::setCurrentDrive('E'));
     ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OUT")), 0);
     EXPECT_EQ(dos::currentDrive(), 'D');
     EXPECT_EQ(fs::current_path(), sandbox::host(t + QStringLiteral("\\DATA")));
 }
 
-TEST_F(DirArchive, DriveRootSourceNeverReachesTheArchiver)
-{
+TEST_F(DirArchive, DriveRootSourceNeverReachesTheArchiver) {
     SubDir = 0;
     EXPECT_EQ(Dir_Archive(window, QStringLiteral("D:\\"), QStringLiteral("E:\\")), 1);
     EXPECT_EQ(window.logList.all(), QStringList{kFailed});
@@ -155,8 +146,7 @@ TEST_F(DirArchive, DriveRootSourceNeverReachesTheArchiver)
               QStringList{QStringLiteral("圧縮ﾃﾞｨﾚｸﾄﾘが圧縮ﾌｧｲﾙﾃﾞｨﾚｸﾄﾘを含んでいます。")});
 }
 
-TEST_F(DirArchive, WithoutTheLibraryEveryJobFailsQuietly)
-{
+TEST_F(DirArchive, WithoutTheLibraryEveryJobFailsQuietly) {
     dos::setSystemDirectory(sandbox::root() / "e");
     Unlha_Check();
     ASSERT_FALSE(Unlha_Found);
@@ -166,8 +156,7 @@ TEST_F(DirArchive, WithoutTheLibraryEveryJobFailsQuietly)
     EXPECT_FALSE(fs::exists(sandbox::host(t + QStringLiteral("\\OUT")) / "DATA.LZH"));
 }
 
-TEST_F(DirArchive, ArchiverErrorsOtherThanTheStoppingOnesLetTheBatchGoOn)
-{
+TEST_F(DirArchive, ArchiverErrorsOtherThanTheStoppingOnesLetTheBatchGoOn) {
     // An empty directory matches no file: the archiver's own failure code.
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("EMPTY/")});
     EXPECT_EQ(Dir_Archive(window, t + QStringLiteral("\\EMPTY"), t + QStringLiteral("\\OUT")), 1);
@@ -176,8 +165,7 @@ TEST_F(DirArchive, ArchiverErrorsOtherThanTheStoppingOnesLetTheBatchGoOn)
 }
 
 // The archiver works in this process and may leave another working directory current.
-TEST_F(DirArchive, SourceIsCurrentAgainAfterTheArchiverMovedAway)
-{
+TEST_F(DirArchive, SourceIsCurrentAgainAfterTheArchiverMovedAway) {
     ASSERT_TRUE(sandbox::loadFakeLibrary("recording"));
     setenv("FAKE_UNLHA_CHDIR", sandbox::host(t + QStringLiteral("\\OUT")).c_str(), 1);
     const qint16 result = Dir_Archive(window, t + QStringLiteral("\\DATA"), t + QStringLiteral("\\OUT"));
@@ -188,8 +176,7 @@ TEST_F(DirArchive, SourceIsCurrentAgainAfterTheArchiverMovedAway)
 }
 
 // "." and ".." are applied before the checks and before the archive name is taken.
-TEST_F(DirArchive, EntryWithDotsIsArchivedAsTheDirectoryItLeadsTo)
-{
+TEST_F(DirArchive, EntryWithDotsIsArchivedAsTheDirectoryItLeadsTo) {
     ASSERT_EQ(Dir_Archive(window, t + QStringLiteral("\\DATA\\SUB\\..\\.\\"), t + QStringLiteral("\\OUT")), 0);
     EXPECT_EQ(window.logList.all(),
               (QStringList{QStringLiteral("[ ") + t + QStringLiteral("\\DATA ]"), kHeading, kDone}));
@@ -204,8 +191,7 @@ TEST_F(DirArchive, EntryWithDotsIsArchivedAsTheDirectoryItLeadsTo)
 
 // A line feed in a directory's name is shown escaped in the log (one line stays one
 // line); the archive and the names in it keep the name as it is.
-TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly)
-{
+TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly) {
     const QString name = QStringLiteral("two\nlines");
     sandbox::makeTree(sandbox::host(t), {name + QStringLiteral("/tab\there.txt")});
     UCase = false;
@@ -219,8 +205,7 @@ TEST_F(DirArchive, ControlCharactersInANameAreEscapedInTheLogOnly)
 
 // Where the archive would go there is a FIFO or a directory: the archiver refuses it at
 // once, the user is told why, and it is left as it is.
-TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused)
-{
+TEST_F(DirArchive, ArchivePathThatIsNoRegularFileIsRefused) {
     const fs::path out = sandbox::host(t + QStringLiteral("\\OUT"));
     const scratch::Fifo fifo(out / "DATA.LZH");
     ASSERT_TRUE(fifo.made());

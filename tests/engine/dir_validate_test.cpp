@@ -28,14 +28,12 @@ struct ValidateCase {
 
 class DirValidate : public ::testing::TestWithParam<ValidateCase> {};
 
-QString expand(const char* path, const QString& t)
-{
+QString expand(const char* path, const QString& t) {
     return QString::fromUtf8(path).replace(QStringLiteral("{T}"), t);
 }
 
 // Validates the case's directories ({T} being t) and checks the answer and the message.
-void expectVerdict(const ValidateCase& c, const QString& t)
-{
+void expectVerdict(const ValidateCase& c, const QString& t) {
     SubDir = c.subDir;
     TestWindow window;
     const bool accepted = Dir_Validate(window, expand(c.source, t), expand(c.output, t),
@@ -47,8 +45,7 @@ void expectVerdict(const ValidateCase& c, const QString& t)
 
 }  // namespace
 
-TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories)
-{
+TEST_P(DirValidate, RefusesContainedOutputOrTemporaryDirectories) {
     const ValidateCase c = GetParam();
     const QString t = sandbox::testDir();
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/OUT/"), QStringLiteral("DATAOUT/")});
@@ -78,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"UnmappedDrive", 1, "Q:\\DATA", "E:\\", "", &kGone}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(DirValidateSideEffects, LeavesTheSourceCurrentOnItsDrive)
-{
+TEST(DirValidateSideEffects, LeavesTheSourceCurrentOnItsDrive) {
     const QString t = sandbox::testDir();
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("DATA/")});
     SubDir = 1;
@@ -94,8 +90,7 @@ TEST(DirValidateSideEffects, LeavesTheSourceCurrentOnItsDrive)
 // Making a directory current on the current drive goes straight to it; when it is gone
 // and so is the drive's own current directory, the drive's root is current afterwards,
 // as when the drive is made current first.
-TEST(DirValidateSideEffects, GoneSourceAfterAGoneCurrentDirectoryLeavesTheDriveRoot)
-{
+TEST(DirValidateSideEffects, GoneSourceAfterAGoneCurrentDirectoryLeavesTheDriveRoot) {
     const QString t = sandbox::testDir();
     sandbox::makeTree(sandbox::host(t), {QStringLiteral("OLD/"), QStringLiteral("NEXT/")});
     TestWindow window;
@@ -117,8 +112,7 @@ namespace {
 // leads into the source and ELSE to its sibling.
 class DirValidateOnDisk : public ::testing::TestWithParam<ValidateCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t = sandbox::testDir();
         const std::filesystem::path h = sandbox::host(t);
         sandbox::makeTree(h, {QStringLiteral("DATA/OUT/DEEP/"), QStringLiteral("DATAOUT/")});
@@ -131,8 +125,7 @@ protected:
             << original << "H=" << (h / "DATA" / "OUT").string() << "\r\nI=" << (h / "DATA").string() << "\r\n";
         dos::reloadDrives();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::ofstream(drivesIni, std::ios::binary) << original;
         dos::reloadDrives();
     }
@@ -144,8 +137,7 @@ protected:
 
 }  // namespace
 
-TEST_P(DirValidateOnDisk, RefusesTheRealDirectoriesWhateverNamesThem)
-{
+TEST_P(DirValidateOnDisk, RefusesTheRealDirectoriesWhateverNamesThem) {
     expectVerdict(GetParam(), t);
 }
 

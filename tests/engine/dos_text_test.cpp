@@ -13,9 +13,9 @@ TEST(DosText, BytesThatAreNotUtf8ComeBackUnchanged) {
         "C:\\データ\\圧縮",
         "C:\\\x95\x5c\\\x83\x5c\x94\x5c.txt",  // 表\ソ能.txt
         "C:\\caf\xe9",
-        "\x95",                                // a lead byte cut off
-        "\xed\xa0\x80\xf0\x9f\x98\x80",        // a UTF-16 surrogate in UTF-8 form, then 😀
-        "\x82\xa0\xe3\x81\x82",                // あ in CP932, then あ in UTF-8
+        "\x95",                          // a lead byte cut off
+        "\xed\xa0\x80\xf0\x9f\x98\x80",  // a UTF-16 surrogate in UTF-8 form, then 😀
+        "\x82\xa0\xe3\x81\x82",          // あ in CP932, then あ in UTF-8
     };
     for (const std::string& bytes : cases) EXPECT_EQ(Dos_FromText(Dos_ToText(bytes)), bytes) << bytes;
     EXPECT_EQ(Dos_ToText("C:\\データ"), QStringLiteral("C:\\データ"));  // UTF-8 reads as text

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(JobLog, FirstLineOfAnEmptiedLogIsSelected)
-{
+TEST(JobLog, FirstLineOfAnEmptiedLogIsSelected) {
     TestLog log;
     log.clear();
     Log_Add(log, QStringLiteral("a"));
@@ -14,8 +13,7 @@ TEST(JobLog, FirstLineOfAnEmptiedLogIsSelected)
     EXPECT_EQ(log.selected, 1);
 }
 
-TEST(JobLog, KeepsAtMost30002LinesWithTheNewestSelected)
-{
+TEST(JobLog, KeepsAtMost30002LinesWithTheNewestSelected) {
     TestLog log;
     for (int i = 0; i < 30002; ++i)
         Log_Add(log, QString::number(i));
@@ -37,8 +35,7 @@ TEST(JobLog, KeepsAtMost30002LinesWithTheNewestSelected)
 
 // A name may hold any control character; shown raw, a line feed would split the line
 // (and could forge one) and an escape sequence would reach the terminal.
-TEST(JobLog, ControlCharactersAreShownEscapedSoALineStaysOneLine)
-{
+TEST(JobLog, ControlCharactersAreShownEscapedSoALineStaysOneLine) {
     struct Case {
         const char16_t* text;
         const char16_t* shown;

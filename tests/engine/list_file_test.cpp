@@ -16,13 +16,11 @@ namespace {
 
 class ListFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t = sandbox::testDir();
         h = sandbox::host(t);
     }
-    void write(const QByteArray& bytes)
-    {
+    void write(const QByteArray& bytes) {
         std::ofstream(h / "JOB.VLM", std::ios::binary).write(bytes.constData(), bytes.size());
     }
     QString file() const { return t + QStringLiteral("\\JOB.VLM"); }
@@ -33,8 +31,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ListFileTest, LinesEndInCrLfLfOrCr)
-{
+TEST_F(ListFileTest, LinesEndInCrLfLfOrCr) {
     struct Case {
         const char* label;
         QByteArray bytes;
@@ -48,7 +45,10 @@ TEST_F(ListFileTest, LinesEndInCrLfLfOrCr)
         {"an empty line is an empty entry", "D:\\OUT\r\n\r\nD:\\A\r\n\r\n", {"", "D:\\A", ""}},
         {"the output line alone", "D:\\OUT\r\n", {}},
         {"Shift-JIS", "D:\\OUT\r\nD:\\\x83\x66\x81\x5B\x83\x5E\r\n", {"D:\\データ"}},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "D:\\OUT\r\nD:\\データ\r\n", {"D:\\データ"}},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "D:\\OUT\r\nD:\\データ\r\n",
+         {"D:\\データ"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -62,25 +62,25 @@ TEST_F(ListFileTest, LinesEndInCrLfLfOrCr)
     }
 }
 
-TEST_F(ListFileTest, EntriesWithDotsNameTheDirectoryTheyLeadTo)
-{
-    write("D:\\OUT\r\n"
-          "D:\\SRC\\SUB\\..\\..\r\n"
-          "C:\\..\\..\\..\r\n"
-          "D:\\A\\.\\B\r\n"
-          "d:\\Keep\\As\\Written\\\r\n"
-          "D:\\three...dots\r\n"
-          "Q:\\UNMAPPED\\..\r\n");
+TEST_F(ListFileTest, EntriesWithDotsNameTheDirectoryTheyLeadTo) {
+    write(
+        "D:\\OUT\r\n"
+        "D:\\SRC\\SUB\\..\\..\r\n"
+        "C:\\..\\..\\..\r\n"
+        "D:\\A\\.\\B\r\n"
+        "d:\\Keep\\As\\Written\\\r\n"
+        "D:\\three...dots\r\n"
+        "Q:\\UNMAPPED\\..\r\n");
     const auto list = ListFile_Read(file());
     ASSERT_TRUE(list.has_value());
     EXPECT_EQ(list->entries, (QStringList{"D:\\", "C:\\", "D:\\A\\B", "d:\\Keep\\As\\Written\\",
                                           "D:\\three...dots", "Q:\\UNMAPPED\\.."}));
 }
 
-TEST_F(ListFileTest, WhatIsNoListFileIsRefusedWithItsReason)
-{
+TEST_F(ListFileTest, WhatIsNoListFileIsRefusedWithItsReason) {
     fs::create_directory(h / "DIR.VLM");
-    std::ofstream(h / "BIG.VLM") << "D:\\OUT\r\n" << std::string(kListFileMaxBytes, 'x');
+    std::ofstream(h / "BIG.VLM") << "D:\\OUT\r\n"
+                                 << std::string(kListFileMaxBytes, 'x');
     std::ofstream(h / "EMPTY.VLM");
     struct Case {
         const char* name;
@@ -94,8 +94,7 @@ TEST_F(ListFileTest, WhatIsNoListFileIsRefusedWithItsReason)
     }
 }
 
-TEST_F(ListFileTest, FifoIsRefusedWithoutWaitingForAWriter)
-{
+TEST_F(ListFileTest, FifoIsRefusedWithoutWaitingForAWriter) {
     const scratch::Fifo fifo(h / "JOB.VLM");
     ASSERT_TRUE(fifo.made());
     ListFileProblem problem = ListFileProblem::None;
@@ -103,8 +102,7 @@ TEST_F(ListFileTest, FifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_EQ(problem, ListFileProblem::NotRegular);
 }
 
-TEST_F(ListFileTest, WrittenInUtf8WithCrLfAndReadBackUnchanged)
-{
+TEST_F(ListFileTest, WrittenInUtf8WithCrLfAndReadBackUnchanged) {
     const ListFile list{QStringLiteral("E:\\ARC"), {"D:\\ONE", "d:\\two", "D:\\三", ""}};
     ASSERT_TRUE(ListFile_Write(file(), list));
     std::ifstream in(h / "JOB.VLM", std::ios::binary);
@@ -116,8 +114,7 @@ TEST_F(ListFileTest, WrittenInUtf8WithCrLfAndReadBackUnchanged)
     EXPECT_EQ(back->entries, list.entries);
 }
 
-TEST_F(ListFileTest, FifoIsNotReplacedBySaving)
-{
+TEST_F(ListFileTest, FifoIsNotReplacedBySaving) {
     const scratch::Fifo fifo(h / "JOB.VLM");
     ASSERT_TRUE(fifo.made());
     EXPECT_FALSE(ListFile_Write(file(), ListFile{QStringLiteral("E:\\ARC"), {"D:\\ONE"}}));

@@ -19,8 +19,14 @@ struct Case {
 
 TEST(PathLastName, TextAfterTheLastBackslash) {
     const Case cases[] = {
-        {"C:\\DATA", "DATA"}, {"C:\\DATA\\SUB", "SUB"}, {"C:\\", ""},   {"D:\\OUT\\", ""},
-        {"DATA", ""},         {"\\DATA", ""},           {"", ""},       {"C:\\データ\\圧縮", "圧縮"},
+        {"C:\\DATA", "DATA"},
+        {"C:\\DATA\\SUB", "SUB"},
+        {"C:\\", ""},
+        {"D:\\OUT\\", ""},
+        {"DATA", ""},
+        {"\\DATA", ""},
+        {"", ""},
+        {"C:\\データ\\圧縮", "圧縮"},
         {"\\A\\B", "B"},
     };
     for (const auto& c : cases) EXPECT_EQ(Path_LastName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -28,9 +34,7 @@ TEST(PathLastName, TextAfterTheLastBackslash) {
 
 TEST(PathParent, DirectoryThatContainsThePath) {
     const Case cases[] = {
-        {"C:\\DATA\\SUB", "C:\\DATA"}, {"C:\\DATA", "C:\\"}, {"C:\\", "C:\\"},  {"NAME", ""},
-        {"\\X", ""},                   {"AB:\\X", "AB:"},    {"C:\\データ\\圧縮", "C:\\データ"},
-        {"\U0001D538:\\X", "\U0001D538:\\"},  // two characters, one of them outside 16 bits
+        {"C:\\DATA\\SUB", "C:\\DATA"}, {"C:\\DATA", "C:\\"}, {"C:\\", "C:\\"}, {"NAME", ""}, {"\\X", ""}, {"AB:\\X", "AB:"}, {"C:\\データ\\圧縮", "C:\\データ"}, {"\U0001D538:\\X", "\U0001D538:\\"},  // two characters, one of them outside 16 bits
     };
     for (const auto& c : cases) EXPECT_EQ(Path_Parent(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
@@ -56,10 +60,10 @@ TEST(PathShorten, KeepsTheFirstTwoAndLastTwoComponentsOfLongPaths) {
 TEST(NameUpper, OnlyAsciiLettersChange) {
     const Case cases[] = {
         {"c:\\data", "C:\\DATA"},
-        {"ａｂｃｚ", "ａｂｃｚ"},        // full-width small letters
-        {"ｱｲｳﾞ", "ｱｲｳﾞ"},               // half-width katakana
-        {"αβςω", "αβςω"},                // Greek
-        {"абвяё", "абвяё"},              // Cyrillic, ё included
+        {"ａｂｃｚ", "ａｂｃｚ"},  // full-width small letters
+        {"ｱｲｳﾞ", "ｱｲｳﾞ"},          // half-width katakana
+        {"αβςω", "αβςω"},          // Greek
+        {"абвяё", "абвяё"},        // Cyrillic, ё included
         {"éß", "éß"},
         {"圧縮ファイル_1.lzh", "圧縮ファイル_1.LZH"},
         {"\U0001D4B6x", "\U0001D4B6X"},
@@ -80,7 +84,10 @@ TEST(PathHelpers, ShiftJisTrailByte5CIsNoSeparator) {
     EXPECT_EQ(Path_Shorten(text("C:\\" + omote + "\\B\\C\\" + soNou)), text("C:\\" + omote + "\\...\\C\\" + soNou));
     EXPECT_EQ(Path_Shorten(text("C:\\" + omote + "\\" + soNou)), text("C:\\" + omote + "\\" + soNou));
     // The trail byte 0x61 of 0x83 0x61 is no letter a; the a after the name is.
-    EXPECT_EQ(Name_Upper(text("\x83\x61" "a.lzh")), text("\x83\x61" "A.LZH"));
+    EXPECT_EQ(Name_Upper(text("\x83\x61"
+                              "a.lzh")),
+              text("\x83\x61"
+                   "A.LZH"));
 }
 
 // D: maps a real tree with a file and a directory.
@@ -129,8 +136,8 @@ TEST_F(PathOnDiskTest, NormaliseAppliesDotsNeverAboveTheRoot) {
         {"C:\\..\\..\\..", "C:\\"},
         {"D:\\Data\\.\\Sub\\.", "D:\\Data\\Sub"},
         {"d:\\data\\sub\\..", "D:\\data"},
-        {"Sub\\..\\..", "D:\\"},             // relative: against D:'s current directory
-        {"D:\\Data", "D:\\Data"},            // nothing to apply: as written
+        {"Sub\\..\\..", "D:\\"},   // relative: against D:'s current directory
+        {"D:\\Data", "D:\\Data"},  // nothing to apply: as written
         {"d:\\data\\\\sub\\", "d:\\data\\\\sub\\"},
         {"D:\\three...dots\\.x", "D:\\three...dots\\.x"},
         {"Q:\\Unmapped\\..", "Q:\\Unmapped\\.."},

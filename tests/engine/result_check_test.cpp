@@ -14,8 +14,7 @@ struct ResultCase {
 
 class ResultCheck : public ::testing::TestWithParam<ResultCase> {};
 
-TEST_P(ResultCheck, GivesTheJobResultAndLogsOnlyTheStoppingCodes)
-{
+TEST_P(ResultCheck, GivesTheJobResultAndLogsOnlyTheStoppingCodes) {
     const ResultCase c = GetParam();
     TestLog log;
     EXPECT_EQ(Result_Check(log, static_cast<qint16>(c.code)), c.result);

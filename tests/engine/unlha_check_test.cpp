@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Points the system directory at a fresh directory of the test's own.
-fs::path emptySystemDir()
-{
+fs::path emptySystemDir() {
     const fs::path dir = sandbox::host(sandbox::testDir());
     dos::setSystemDirectory(dir);
     return dir;
@@ -22,16 +21,14 @@ fs::path emptySystemDir()
 
 }  // namespace
 
-TEST(UnlhaCheck, FindsAndLoadsTheRealLibrary)
-{
+TEST(UnlhaCheck, FindsAndLoadsTheRealLibrary) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     EXPECT_TRUE(unlha_library::loaded());
     EXPECT_GT(Unlha_Version, 0);
     EXPECT_EQ(unlha_library::getRunning(), 0);
 }
 
-TEST(UnlhaCheck, ReadsTheVersionThenSetsBackgroundMode)
-{
+TEST(UnlhaCheck, ReadsTheVersionThenSetsBackgroundMode) {
     const fs::path calls = sandbox::host(sandbox::testDir()) / "calls.txt";
     setenv("FAKE_UNLHA_LOG", calls.c_str(), 1);
     ASSERT_TRUE(sandbox::loadFakeLibrary("recording"));
@@ -42,8 +39,7 @@ TEST(UnlhaCheck, ReadsTheVersionThenSetsBackgroundMode)
     EXPECT_EQ(all, "UnLhaGetVersion\nUnLhaSetBackGroundMode 1\n");
 }
 
-TEST(UnlhaCheck, MissingFileIsNotFound)
-{
+TEST(UnlhaCheck, MissingFileIsNotFound) {
     ASSERT_TRUE(sandbox::loadRealLibrary());
     emptySystemDir();
     Unlha_Check();
@@ -51,28 +47,24 @@ TEST(UnlhaCheck, MissingFileIsNotFound)
     EXPECT_FALSE(unlha_library::loaded());
 }
 
-TEST(UnlhaCheck, FileThatIsNoLibraryIsNotFound)
-{
+TEST(UnlhaCheck, FileThatIsNoLibraryIsNotFound) {
     std::ofstream(emptySystemDir() / "UNLHA.DLL") << "MZ this is not a shared object\n";
     Unlha_Check();
     EXPECT_FALSE(Unlha_Found);
 }
 
-TEST(UnlhaCheck, DirectoryOfThatNameIsNotFound)
-{
+TEST(UnlhaCheck, DirectoryOfThatNameIsNotFound) {
     fs::create_directory(emptySystemDir() / "UNLHA.DLL");
     Unlha_Check();
     EXPECT_FALSE(Unlha_Found);
 }
 
-TEST(UnlhaCheck, LibraryLackingAFunctionIsNotFound)
-{
+TEST(UnlhaCheck, LibraryLackingAFunctionIsNotFound) {
     EXPECT_FALSE(sandbox::loadFakeLibrary("incomplete"));
     EXPECT_FALSE(unlha_library::loaded());
 }
 
-TEST(UnlhaCheck, NameIsLookedUpIgnoringCase)
-{
+TEST(UnlhaCheck, NameIsLookedUpIgnoringCase) {
     const fs::path dir = emptySystemDir();
     fs::copy_file(fs::path(VELMORA_SYSTEM_DIR) / "UNLHA.DLL", dir / "unlha.dll");
     Unlha_Check();

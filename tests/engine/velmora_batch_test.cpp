@@ -16,16 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& file)
-{
+std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 class VelmoraBatch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         t = sandbox::testDir();
         h = sandbox::host(t);
         sandbox::makeTree(h, {QStringLiteral("A/a.txt"), QStringLiteral("B/SUB/b.txt"),
@@ -33,8 +31,7 @@ protected:
         settings("");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         fs::remove(ini());
         if (mounted)
             umount2(mounted->c_str(), MNT_DETACH);
@@ -43,15 +40,14 @@ protected:
     fs::path ini() const { return sandbox::root() / "config" / "velmora" / "KORBEL.INI"; }
 
     // KORBEL.INI with the work directory of this test and the extra lines given.
-    void settings(const std::string& extra)
-    {
-        std::ofstream(ini()) << "[Velmora Win16]\r\nTMP_DIR=" << t.toStdString() << "\\TMP\r\n" << extra;
+    void settings(const std::string& extra) {
+        std::ofstream(ini()) << "[Velmora Win16]\r\nTMP_DIR=" << t.toStdString() << "\\TMP\r\n"
+                             << extra;
     }
 
     // Runs velmora-batch in the test's directory (with the environment settings given
     // first); stdout and stderr are kept apart. A run that blocks is ended after 60 s.
-    int run(const std::string& args, const std::string& env = {})
-    {
+    int run(const std::string& args, const std::string& env = {}) {
         const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && " + env + " timeout 60 " +
                                               sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
                                               " " + args + " >out.txt 2>err.txt");
@@ -62,8 +58,7 @@ protected:
 
     // Runs velmora-batch on a pty of `script` 40 columns wide, standard output into
     // out.txt; the run's output is what the terminal was sent.
-    sandbox::Run runOnTerminal(const std::string& args) const
-    {
+    sandbox::Run runOnTerminal(const std::string& args) const {
         const std::string command = "stty cols 40; exec " + sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") +
                                     " " + args + " >out.txt";
         return sandbox::shell("cd " + sandbox::quoted(h) + " && script -qec " + sandbox::quoted(command) +
@@ -84,8 +79,7 @@ const QString kJobDone = QStringLiteral("　圧縮中です\n　圧縮正常終�
 
 }  // namespace
 
-TEST_F(VelmoraBatch, ArchivesDosAndHostPathsIntoTheOutputDirectory)
-{
+TEST_F(VelmoraBatch, ArchivesDosAndHostPathsIntoTheOutputDirectory) {
     EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("A") + " " + host("B")), 0) << err.toStdString();
     EXPECT_EQ(out, line("A") + kJobDone + line("B") + kJobDone + QStringLiteral("全て終了しました\n"));
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
@@ -93,20 +87,20 @@ TEST_F(VelmoraBatch, ArchivesDosAndHostPathsIntoTheOutputDirectory)
     EXPECT_EQ(sandbox::namesBy7zz(h / "OUT" / "B.LZH"), QStringList{"SUB/b.txt"});
 }
 
-TEST_F(VelmoraBatch, JapaneseNamesWithoutAUtf8Locale)
-{
+TEST_F(VelmoraBatch, JapaneseNamesWithoutAUtf8Locale) {
     sandbox::makeTree(h, {QStringLiteral("データ 1/メモ.txt")});
     EXPECT_EQ(sandbox::shell("cd " + sandbox::quoted(h) + " && LC_ALL=C LANG=C " +
                              sandbox::quoted(fs::path(VELMORA_BIN_DIR) / "velmora-batch") + " --out OUT " +
-                             host("データ 1")).status, 0);
+                             host("データ 1"))
+                  .status,
+              0);
     EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "データ 1.LZH"), QStringList{"メモ.txt"});
 }
 
 // A directory named in CP932 bytes whose trail byte is 0x5C ("\\"): 表 = 95 5C,
 // ソ能 = 83 5C 94 5C. It is validated and archived as the one directory it is, given as
 // a host or a DOS path; lhasa gives back the very bytes.
-TEST_F(VelmoraBatch, ShiftJisDirectoryWithTrailByte5C)
-{
+TEST_F(VelmoraBatch, ShiftJisDirectoryWithTrailByte5C) {
     const std::string omote = "\x95\x5c", soNou = "\x83\x5c\x94\x5c";
     fs::create_directories(h / omote / soNou);
     std::ofstream(h / omote / soNou / (omote + ".txt")) << "inside\n";
@@ -127,21 +121,18 @@ TEST_F(VelmoraBatch, ShiftJisDirectoryWithTrailByte5C)
     EXPECT_EQ(readAll(back / "top.txt"), "top\n");
 }
 
-TEST_F(VelmoraBatch, RelativeDirectoriesAreTakenAgainstTheCurrentDirectory)
-{
+TEST_F(VelmoraBatch, RelativeDirectoriesAreTakenAgainstTheCurrentDirectory) {
     EXPECT_EQ(run("--out=OUT A"), 0) << err.toStdString();
     EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
 }
 
-TEST_F(VelmoraBatch, RefusedDirectoryGivesOneAndItsMessageOnStandardError)
-{
+TEST_F(VelmoraBatch, RefusedDirectoryGivesOneAndItsMessageOnStandardError) {
     EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("GONE") + " " + dos("A")), 1);
     EXPECT_EQ(out, QStringLiteral("　圧縮しません\n") + line("A") + kJobDone + QStringLiteral("全て終了しました\n"));
     EXPECT_EQ(err, QStringLiteral("このﾃﾞｨﾚｸﾄﾘは現在存在していません。\n"));
 }
 
-TEST_F(VelmoraBatch, ListFileGivesTheOutputAndTheEntries)
-{
+TEST_F(VelmoraBatch, ListFileGivesTheOutputAndTheEntries) {
     std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r\n"
                                  << t.toStdString() << "\\A\r\n"
                                  << t.toStdString() << "\\B\r\n";
@@ -150,15 +141,13 @@ TEST_F(VelmoraBatch, ListFileGivesTheOutputAndTheEntries)
     EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "B.LZH"));
 }
 
-TEST_F(VelmoraBatch, DirectoryNamedLikeAListFileIsArchived)
-{
+TEST_F(VelmoraBatch, DirectoryNamedLikeAListFileIsArchived) {
     sandbox::makeTree(h, {QStringLiteral("OLD.VLM/f.txt")});
     EXPECT_EQ(run("--out " + dos("OUT") + " " + dos("OLD.VLM")), 0) << err.toStdString();
     EXPECT_EQ(sandbox::namesByLhasa(h / "OUT" / "OLD.VLM.LZH"), QStringList{"f.txt"});
 }
 
-TEST_F(VelmoraBatch, WithoutOutTheStoredOutputDirectoryIsUsed)
-{
+TEST_F(VelmoraBatch, WithoutOutTheStoredOutputDirectoryIsUsed) {
     sandbox::makeTree(h, {QStringLiteral("LAST/")});
     settings("OUT_DIR=" + t.toStdString() + "\\OUT\r\nOldDir_Out=" + t.toStdString() + "\\LAST\r\n");
     EXPECT_EQ(run(dos("A")), 0) << err.toStdString();
@@ -172,8 +161,7 @@ TEST_F(VelmoraBatch, WithoutOutTheStoredOutputDirectoryIsUsed)
     EXPECT_EQ(readAll(ini()), before) << "velmora-batch must not write the settings";
 }
 
-TEST_F(VelmoraBatch, StoredOptionsShapeTheArchive)
-{
+TEST_F(VelmoraBatch, StoredOptionsShapeTheArchive) {
     sandbox::makeTree(h, {QStringLiteral("A/.hidden")});
     settings("SubDir=0\r\nHiddn=1\r\nUCase=False\r\n");
     sandbox::makeTree(h, {QStringLiteral("lower/x.txt"), QStringLiteral("lower/SUB/y.txt")});
@@ -182,8 +170,7 @@ TEST_F(VelmoraBatch, StoredOptionsShapeTheArchive)
     EXPECT_EQ(sandbox::namesByBsdtar(h / "OUT" / "A.LZH"), (QStringList{".hidden", "a.txt"}));
 }
 
-TEST_F(VelmoraBatch, FullDiskStopsWithTwo)
-{
+TEST_F(VelmoraBatch, FullDiskStopsWithTwo) {
     const fs::path f = sandbox::root() / "f";
     if (mount("tmpfs", f.c_str(), "tmpfs", 0, "size=128k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
@@ -201,8 +188,7 @@ TEST_F(VelmoraBatch, FullDiskStopsWithTwo)
         << out.toStdString();
 }
 
-TEST_F(VelmoraBatch, InterruptStopsAfterTheDirectoryInProgress)
-{
+TEST_F(VelmoraBatch, InterruptStopsAfterTheDirectoryInProgress) {
     for (const char* d : {"A", "B", "C"}) {
         std::ofstream big(h / d / "big.bin", std::ios::binary);
         std::uint64_t x = 88172645463325252ull;
@@ -226,8 +212,7 @@ TEST_F(VelmoraBatch, InterruptStopsAfterTheDirectoryInProgress)
 }
 
 // Each mistake is one line on standard error that names it and points to --help.
-TEST_F(VelmoraBatch, BadUsageGivesThreeAndOneLine)
-{
+TEST_F(VelmoraBatch, BadUsageGivesThreeAndOneLine) {
     const struct {
         std::string args;
         QString problem;
@@ -246,8 +231,7 @@ TEST_F(VelmoraBatch, BadUsageGivesThreeAndOneLine)
     EXPECT_FALSE(fs::exists(h / "OUT" / "A.LZH"));
 }
 
-TEST_F(VelmoraBatch, OutputOnADriveMappedInsideTheSourceIsRefused)
-{
+TEST_F(VelmoraBatch, OutputOnADriveMappedInsideTheSourceIsRefused) {
     sandbox::makeTree(h, {QStringLiteral("SRC/a.txt"), QStringLiteral("SRC/OUT/")});
     const fs::path config = h / "config";
     fs::create_directories(config / "velmora");
@@ -261,8 +245,7 @@ TEST_F(VelmoraBatch, OutputOnADriveMappedInsideTheSourceIsRefused)
 
 // "." and ".." are applied before the checks and the archive name: no "...LZH", and a
 // tree holding the output or the root file system is refused, not archived.
-TEST_F(VelmoraBatch, ListFileEntriesAreNormalisedBeforeTheyAreChecked)
-{
+TEST_F(VelmoraBatch, ListFileEntriesAreNormalisedBeforeTheyAreChecked) {
     std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r\n"
                                  << t.toStdString() << "\\B\\SUB\\..\r\n"
                                  << t.toStdString() << "\\OUT\\..\r\n"
@@ -279,23 +262,20 @@ TEST_F(VelmoraBatch, ListFileEntriesAreNormalisedBeforeTheyAreChecked)
 }
 
 // The list file is read as the window reads it: lines may end in CR alone.
-TEST_F(VelmoraBatch, ListFileWithCarriageReturnsOnly)
-{
+TEST_F(VelmoraBatch, ListFileWithCarriageReturnsOnly) {
     std::ofstream(h / "JOB.VLM") << t.toStdString() << "\\OUT\r" << t.toStdString() << "\\A\r";
     EXPECT_EQ(run(host("JOB.VLM")), 0) << err.toStdString();
     EXPECT_TRUE(fs::is_regular_file(h / "OUT" / "A.LZH"));
 }
 
-TEST_F(VelmoraBatch, ListFileThatIsNotARegularFileIsRefusedAtOnce)
-{
+TEST_F(VelmoraBatch, ListFileThatIsNotARegularFileIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((h / "JOB.VLM").c_str(), 0600), 0);
     EXPECT_EQ(run(host("JOB.VLM")), 3);
     EXPECT_TRUE(err.startsWith(QStringLiteral("velmora-batch: the list file is not a regular file: ")))
         << err.toStdString();
 }
 
-TEST_F(VelmoraBatch, HelpAndVersionGoToStandardOutput)
-{
+TEST_F(VelmoraBatch, HelpAndVersionGoToStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
         EXPECT_EQ(run(option), 0);
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
@@ -315,11 +295,11 @@ TEST_F(VelmoraBatch, HelpAndVersionGoToStandardOutput)
 
 // A copy of the program with no system directory beside it finds no library: it says so
 // once, and each job fails in the log as it would in the window.
-TEST_F(VelmoraBatch, MissingLibraryIsSaidOnce)
-{
+TEST_F(VelmoraBatch, MissingLibraryIsSaidOnce) {
     fs::create_directories(h / "alone" / "bin");
     fs::copy_file(fs::path(VELMORA_BIN_DIR) / "velmora-batch", h / "alone" / "bin" / "velmora-batch");
-    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) + " && alone/bin/velmora-batch --out OUT A B"
+    const sandbox::Run r = sandbox::shell("cd " + sandbox::quoted(h) +
+                                          " && alone/bin/velmora-batch --out OUT A B"
                                           " >out.txt 2>err.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(QString::fromUtf8(readAll(h / "err.txt")),
@@ -335,8 +315,7 @@ TEST_F(VelmoraBatch, MissingLibraryIsSaidOnce)
 // On a terminal (a pty of `script`, 40 columns) standard error gets one progress line,
 // redrawn in place and never wider than the terminal, and cleared at the end. The
 // existing cases show that nothing of it reaches a standard error that is a file.
-TEST_F(VelmoraBatch, ProgressLineOnATerminal)
-{
+TEST_F(VelmoraBatch, ProgressLineOnATerminal) {
     const QString longName = QStringLiteral("データ").repeated(12);
     sandbox::makeTree(h, {longName + QStringLiteral("/x.txt")});
     const sandbox::Run r = runOnTerminal("--out OUT A " + sandbox::quoted(longName.toStdString()));
@@ -359,8 +338,7 @@ TEST_F(VelmoraBatch, ProgressLineOnATerminal)
 
 // A name's control characters reach neither the log nor the terminal raw: an escape
 // sequence in a directory's name is shown as <U+001B>, in the log and the progress line.
-TEST_F(VelmoraBatch, ControlCharactersOfNamesAreShownEscaped)
-{
+TEST_F(VelmoraBatch, ControlCharactersOfNamesAreShownEscaped) {
     const QString name = QStringLiteral("esc\x1b[31mred");
     sandbox::makeTree(h, {name + QStringLiteral("/x.txt")});
     const sandbox::Run r = runOnTerminal("--out OUT " + sandbox::quoted(name.toStdString()));

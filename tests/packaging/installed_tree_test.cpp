@@ -19,8 +19,7 @@ using support::ShellRun;
 // One installation into a temporary prefix for all cases.
 class InstalledTree : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         char pattern[] = "/tmp/velmora-install-XXXXXX";
         prefix = mkdtemp(pattern);
         install = shell(std::string(VELMORA_CMAKE) + " --install " + VELMORA_BUILD_DIR + " --prefix " + prefix.string());
@@ -33,8 +32,7 @@ protected:
     static inline ShellRun install;
 };
 
-TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
-{
+TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators) {
     const fs::path desktop = prefix / "share/applications/velmora.desktop";
     const fs::path metainfo = prefix / "share/metainfo/io.github.velmora.velmora.metainfo.xml";
     ASSERT_TRUE(fs::is_regular_file(desktop));
@@ -51,8 +49,7 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
     EXPECT_EQ(o.out.find("no-metadata-found"), std::string::npos) << o.out;
 }
 
-TEST_F(InstalledTree, ManualPagesAndPrograms)
-{
+TEST_F(InstalledTree, ManualPagesAndPrograms) {
     for (const char* program : {"velmora", "velmora-batch", "unlha"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / (std::string(program) + ".1.gz"))) << program;
         const ShellRun o = shell("env -u DISPLAY " + (prefix / "bin" / program).string() + " --version");

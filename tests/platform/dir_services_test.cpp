@@ -86,8 +86,8 @@ TEST_F(DirServicesTest, MakeDirCreatesExactlyOneLevel) {
     root.mkdirs("tree/Out");
     EXPECT_TRUE(dos::makeDir("D:\\OUT\\New"));
     EXPECT_TRUE(fs::is_directory(tree / "Out" / "New"));
-    EXPECT_FALSE(dos::makeDir("D:\\Out\\NEW"));        // exists, whatever the case
-    EXPECT_FALSE(dos::makeDir("D:\\Out\\A\\B"));       // parent missing
+    EXPECT_FALSE(dos::makeDir("D:\\Out\\NEW"));   // exists, whatever the case
+    EXPECT_FALSE(dos::makeDir("D:\\Out\\A\\B"));  // parent missing
     EXPECT_FALSE(dos::makeDir("D:\\"));
     EXPECT_FALSE(fs::exists(tree / "Out" / "A"));
 }

@@ -75,9 +75,9 @@ TEST_F(DosPathTest, LookupIgnoresCaseButNeverGuesses) {
         {"D:\\DATA\\SUB", "Data/Sub"},
         {"D:\\data\\sub\\New File.TXT", "Data/Sub/New File.TXT"},  // missing: kept as written
         {"D:\\Missing\\Deeper", "Missing/Deeper"},
-        {"D:\\dup", "dup"},                                        // exact name wins
+        {"D:\\dup", "dup"},  // exact name wins
         {"D:\\DUP", "DUP"},
-        {"D:\\Dup", std::nullopt},                                 // two case matches, no exact one
+        {"D:\\Dup", std::nullopt},  // two case matches, no exact one
         {"D:\\Dup\\x", std::nullopt},
         {"D:\\exact", "exact"},
         {"D:\\FILE.TXT", "file.txt"},
@@ -137,8 +137,8 @@ protected:
         scratch::usePlatformDir(root, "[Drives]\nD=" + tree.string() + "\n");
         ASSERT_TRUE(dos::setCurrentDrive('D'));
     }
-    const std::string kOmote = "\x95\x5c";             // 表
-    const std::string kSoNou = "\x83\x5c\x94\x5c";     // ソ能
+    const std::string kOmote = "\x95\x5c";          // 表
+    const std::string kSoNou = "\x83\x5c\x94\x5c";  // ソ能
     scratch::Dir root;
     fs::path tree;
 };
@@ -177,9 +177,18 @@ TEST_F(ShiftJisDosPathTest, ATrailByte5CIsNoSeparator) {
 }
 
 TEST_F(ShiftJisDosPathTest, ATrailByteIsNoLetterWhenCaseIsIgnored) {
-    root.mkdirs("tree/\x83\x61" "a");  // ヂ, then the letter a
-    EXPECT_EQ(dos::toHost("D:\\\x83\x61" "A").value_or("<none>"), tree / "\x83\x61" "a");
-    EXPECT_FALSE(dos::isDirectory("D:\\\x83\x41" "a"));  // ア + a is another name
+    root.mkdirs(
+        "tree/\x83\x61"
+        "a");  // ヂ, then the letter a
+    EXPECT_EQ(dos::toHost("D:\\\x83\x61"
+                          "A")
+                  .value_or("<none>"),
+              tree /
+                  "\x83\x61"
+                  "a");
+    EXPECT_FALSE(dos::isDirectory(
+        "D:\\\x83\x41"
+        "a"));  // ア + a is another name
 }
 
 TEST_F(ShiftJisDosPathTest, AHostNameThatWouldTakeTheSeparatorAsItsTrailByteHasNoDosForm) {

@@ -26,18 +26,23 @@ TEST(DriveTable, DrivesIniAddsAndReplacesLettersAndIgnoresMalformedLines) {
     scratch::Dir root;
     const auto media = root.mkdirs("media");
     const auto home = root.mkdirs("home");
-    scratch::usePlatformDir(root, "; drive letters\r\n"
-                                  "[Other]\r\nE=/nowhere\r\n"
-                                  "[drives]\r\n"
-                                  "d = " + media.string() + "/ \r\n"
-                                  "h=" + home.string() + "/./sub/..\r\n"
-                                  "D=/first/one/wins\r\n"
-                                  "no equals sign\r\n"
-                                  "DD=/two/letters\r\n"
-                                  "1=/digit\r\n"
-                                  "F=relative/dir\r\n"
-                                  "G=\r\n"
-                                  "=/no/key\r\n");
+    scratch::usePlatformDir(root,
+                            "; drive letters\r\n"
+                            "[Other]\r\nE=/nowhere\r\n"
+                            "[drives]\r\n"
+                            "d = " +
+                                media.string() +
+                                "/ \r\n"
+                                "h=" +
+                                home.string() +
+                                "/./sub/..\r\n"
+                                "D=/first/one/wins\r\n"
+                                "no equals sign\r\n"
+                                "DD=/two/letters\r\n"
+                                "1=/digit\r\n"
+                                "F=relative/dir\r\n"
+                                "G=\r\n"
+                                "=/no/key\r\n");
     EXPECT_EQ(table(), "C=/;D=" + media.string() + ";H=" + home.string() + ";");
 }
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <csignal>
 #include <optional>
-#include <sys/wait.h>
 
 namespace {
 
@@ -39,18 +39,19 @@ TEST_F(ProfileStoreTest, MissingStoreGivesDefaultsAndFirstWriteCreatesIt) {
 
 TEST_F(ProfileStoreTest, ReadsWindowsProfileText) {
     using namespace std::string_literals;
-    scratch::writeBytes(ini, "; comment line\r\n"
-                             "Orphan=before any section\r\n"
-                             "[Other]\r\nLzh_Option=wrong section\r\n"
-                             "  [ velmora win16 ]  \r\n"
-                             "no equals sign here\r\n"
-                             "  Lzh_Option  =   u -r  \r\n"
-                             "LZH_OPTION=second key loses\r\n"
-                             "Empty=\r\n"
-                             "Nul=a\0b\r\n"s +
-                                 "Long=" + std::string(1 << 20, 'L') + "\r\n" +
-                                 "[Velmora Win16]\r\nLater=repeated section loses\r\n"
-                                 "Last=no line end");
+    scratch::writeBytes(ini,
+                        "; comment line\r\n"
+                        "Orphan=before any section\r\n"
+                        "[Other]\r\nLzh_Option=wrong section\r\n"
+                        "  [ velmora win16 ]  \r\n"
+                        "no equals sign here\r\n"
+                        "  Lzh_Option  =   u -r  \r\n"
+                        "LZH_OPTION=second key loses\r\n"
+                        "Empty=\r\n"
+                        "Nul=a\0b\r\n"s +
+                            "Long=" + std::string(1 << 20, 'L') + "\r\n" +
+                            "[Velmora Win16]\r\nLater=repeated section loses\r\n"
+                            "Last=no line end");
     EXPECT_EQ(read("Lzh_Option"), "u -r");
     EXPECT_EQ(read("Empty"), "");
     EXPECT_EQ(read("Nul"), std::string("a\0b", 3));
@@ -62,9 +63,10 @@ TEST_F(ProfileStoreTest, ReadsWindowsProfileText) {
 }
 
 TEST_F(ProfileStoreTest, ShiftJisStoreFromTheOriginalPlatformIsRead) {
-    scratch::writeBytes(ini, "[Velmora Win16]\r\n"
-                             "Font_Name=\x82\x6C\x82\x72 \x96\xBE\x92\xA9\r\n"
-                             "IN_DIR=C:\\\x83\x66\x81\x5B\x83\x5E\r\n");
+    scratch::writeBytes(ini,
+                        "[Velmora Win16]\r\n"
+                        "Font_Name=\x82\x6C\x82\x72 \x96\xBE\x92\xA9\r\n"
+                        "IN_DIR=C:\\\x83\x66\x81\x5B\x83\x5E\r\n");
     EXPECT_EQ(read("Font_Name"), "ＭＳ 明朝");
     EXPECT_EQ(read("IN_DIR"), "C:\\データ");
     // Writing converts the whole store to UTF-8 and keeps its CR LF line ends.
@@ -73,29 +75,31 @@ TEST_F(ProfileStoreTest, ShiftJisStoreFromTheOriginalPlatformIsRead) {
 }
 
 TEST_F(ProfileStoreTest, WritingOneKeyKeepsEveryOtherLineInPlace) {
-    scratch::writeBytes(ini, "; keep me\n"
-                             "[Velmora Win16]\n"
-                             "lzh_option = u -+\n"
-                             "junk line\n"
-                             "SubDir=1\n"
-                             "\n"
-                             "[Other]\n"
-                             "SubDir=7\n");
+    scratch::writeBytes(ini,
+                        "; keep me\n"
+                        "[Velmora Win16]\n"
+                        "lzh_option = u -+\n"
+                        "junk line\n"
+                        "SubDir=1\n"
+                        "\n"
+                        "[Other]\n"
+                        "SubDir=7\n");
     ASSERT_TRUE(dos::profileWrite(kApp, kSection, "LZH_OPTION", "a -d"));
     ASSERT_TRUE(dos::profileWrite(kApp, kSection, "Hiddn", "0"));
     ASSERT_TRUE(dos::profileWrite(kApp, "Third", "Key", "v"));
-    EXPECT_EQ(scratch::readBytes(ini), "; keep me\n"
-                                       "[Velmora Win16]\n"
-                                       "lzh_option=a -d\n"
-                                       "junk line\n"
-                                       "SubDir=1\n"
-                                       "Hiddn=0\n"
-                                       "\n"
-                                       "[Other]\n"
-                                       "SubDir=7\n"
-                                       "\n"
-                                       "[Third]\n"
-                                       "Key=v\n");
+    EXPECT_EQ(scratch::readBytes(ini),
+              "; keep me\n"
+              "[Velmora Win16]\n"
+              "lzh_option=a -d\n"
+              "junk line\n"
+              "SubDir=1\n"
+              "Hiddn=0\n"
+              "\n"
+              "[Other]\n"
+              "SubDir=7\n"
+              "\n"
+              "[Third]\n"
+              "Key=v\n");
 }
 
 // Outer white space and outer quotes survive a write and a read: such values are
@@ -129,13 +133,14 @@ TEST_F(ProfileStoreTest, AwkwardValuesReadBackAsWritten) {
 
 // A value quoted by hand loses its one outer pair of matching quotes, and only that.
 TEST_F(ProfileStoreTest, HandQuotedValuesLoseOneMatchingPair) {
-    scratch::writeBytes(ini, "[Velmora Win16]\r\n"
-                             "Double=\"u -+\"\r\n"
-                             "Single=  'C:\\TRAIL '  \r\n"
-                             "Twice=\"\"x\"\"\r\n"
-                             "Mixed=\"x'\r\n"
-                             "Lone=\"\r\n"
-                             "Empty=\"\"\r\n");
+    scratch::writeBytes(ini,
+                        "[Velmora Win16]\r\n"
+                        "Double=\"u -+\"\r\n"
+                        "Single=  'C:\\TRAIL '  \r\n"
+                        "Twice=\"\"x\"\"\r\n"
+                        "Mixed=\"x'\r\n"
+                        "Lone=\"\r\n"
+                        "Empty=\"\"\r\n");
     EXPECT_EQ(read("Double"), "u -+");
     EXPECT_EQ(read("Single"), "C:\\TRAIL ");
     EXPECT_EQ(read("Twice"), "\"x\"");

@@ -27,8 +27,7 @@ TEST_F(PlacementTest, TwipsRoundTripAsShortDecimalText) {
         float twips;
         const char* text;
     };
-    const Case cases[] = {{100, "100"}, {5000, "5000"}, {1234.5f, "1234.5"}, {-15, "-15"},
-                          {0.1f, "0.1"}, {0, "0"},      {3.4e38f, "3.4e+38"}};
+    const Case cases[] = {{100, "100"}, {5000, "5000"}, {1234.5f, "1234.5"}, {-15, "-15"}, {0.1f, "0.1"}, {0, "0"}, {3.4e38f, "3.4e+38"}};
     for (const auto& c : cases) {
         Placement_Write("Main_Left", c.twips);
         EXPECT_EQ(scratch::readBytes(ini), std::string("[Velmora Win16]\nMain_Left=") + c.text + "\n");
@@ -42,10 +41,23 @@ TEST_F(PlacementTest, TextThatIsNotAFiniteSingleGivesTheDefault) {
         float expected;  // default 100
     };
     const Case cases[] = {
-        {"1500", 1500},    {"  1500  ", 1500}, {"+1500", 1500}, {"1.5e3", 1500}, {"-30", -30},
-        {"1e400", 100},    {"1e39", 100},      {"junk", 100},   {"", 100},       {"nan", 100},
-        {"NaN", 100},      {"inf", 100},       {"-infinity", 100}, {"1,5", 100}, {"0x10", 100},
-        {"12abc", 100},    {"１５", 100},
+        {"1500", 1500},
+        {"  1500  ", 1500},
+        {"+1500", 1500},
+        {"1.5e3", 1500},
+        {"-30", -30},
+        {"1e400", 100},
+        {"1e39", 100},
+        {"junk", 100},
+        {"", 100},
+        {"nan", 100},
+        {"NaN", 100},
+        {"inf", 100},
+        {"-infinity", 100},
+        {"1,5", 100},
+        {"0x10", 100},
+        {"12abc", 100},
+        {"１５", 100},
     };
     for (const auto& c : cases) {
         store(c.stored);

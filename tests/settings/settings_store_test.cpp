@@ -85,23 +85,24 @@ TEST_F(SettingsStoreTest, SaveWritesEveryKeyInOrderAndLoadGivesItBack) {
         for (const bool b : {Dir_In_Yuko, Dir_Out_Yuko, UCase, Font_Bold, Font_Italic}) EXPECT_EQ(b, v.flag);
         for (const qint16 n : {Font_Size, SubDir, Hiddn, Jibun}) EXPECT_EQ(n, v.number);
     }
-    EXPECT_EQ(scratch::readBytes(ini), "[Velmora Win16]\n"
-                                       "IN_DIR=C:\\データ\n"
-                                       "OUT_DIR=D:\\OUT\n"
-                                       "TMP_DIR=D:\\TMP\n"
-                                       "Dir_In_Yuko=True\n"
-                                       "Dir_Out_Yuko=True\n"
-                                       "OldDir_In=C:\\IN\n"
-                                       "OldDir_Out=C:\\OUT\n"
-                                       "UCase=True\n"
-                                       "Lzh_Option=a -x1\n"
-                                       "Font_Name=IPAGothic\n"
-                                       "Font_Size=10\n"
-                                       "Font_Bold=True\n"
-                                       "Font_Italic=True\n"
-                                       "SubDir=10\n"
-                                       "Hiddn=10\n"
-                                       "Jibun=10\n");
+    EXPECT_EQ(scratch::readBytes(ini),
+              "[Velmora Win16]\n"
+              "IN_DIR=C:\\データ\n"
+              "OUT_DIR=D:\\OUT\n"
+              "TMP_DIR=D:\\TMP\n"
+              "Dir_In_Yuko=True\n"
+              "Dir_Out_Yuko=True\n"
+              "OldDir_In=C:\\IN\n"
+              "OldDir_Out=C:\\OUT\n"
+              "UCase=True\n"
+              "Lzh_Option=a -x1\n"
+              "Font_Name=IPAGothic\n"
+              "Font_Size=10\n"
+              "Font_Bold=True\n"
+              "Font_Italic=True\n"
+              "SubDir=10\n"
+              "Hiddn=10\n"
+              "Jibun=10\n");
 }
 
 TEST_F(SettingsStoreTest, HandEditedLzhOptionIsUsedAndWrittenBackUnchanged) {
@@ -147,11 +148,21 @@ TEST_F(SettingsStoreTest, BooleanTextIsReadIgnoringCaseAndNumbersCount) {
         bool expectedWhenDefaultFalse;
     };
     const Case cases[] = {
-        {"True", true, true},      {"false", false, false}, {"TRUE", true, true},
-        {"fAlSe", false, false},   {"0", false, false},     {"1", true, true},
-        {"-1", true, true},        {"2", true, true},       {"32767", true, true},
-        {"yes", true, false},      {"", true, false},       {"99999999", true, false},
-        {"1e400", true, false},    {"0.5", true, false},    {"Truex", true, false},
+        {"True", true, true},
+        {"false", false, false},
+        {"TRUE", true, true},
+        {"fAlSe", false, false},
+        {"0", false, false},
+        {"1", true, true},
+        {"-1", true, true},
+        {"2", true, true},
+        {"32767", true, true},
+        {"yes", true, false},
+        {"", true, false},
+        {"99999999", true, false},
+        {"1e400", true, false},
+        {"0.5", true, false},
+        {"Truex", true, false},
     };
     for (const auto& c : cases) {
         writeStore(std::string("UCase=") + c.stored + "\r\nFont_Bold=" + c.stored + "\r\n");
@@ -167,9 +178,20 @@ TEST_F(SettingsStoreTest, IntegerOutsideSixteenBitsOrNotANumberGivesTheDefault) 
         qint16 fontSize;  // default 10
     };
     const Case cases[] = {
-        {"12", 12},      {"0", 0},        {"-32768", -32768}, {"32767", 32767}, {"+9", 9},
-        {"32768", 10},   {"-32769", 10},  {"99999999", 10},   {"1e400", 10},    {"", 10},
-        {"ten", 10},     {"10.5", 10},    {"0x10", 10},       {"１２", 10},
+        {"12", 12},
+        {"0", 0},
+        {"-32768", -32768},
+        {"32767", 32767},
+        {"+9", 9},
+        {"32768", 10},
+        {"-32769", 10},
+        {"99999999", 10},
+        {"1e400", 10},
+        {"", 10},
+        {"ten", 10},
+        {"10.5", 10},
+        {"0x10", 10},
+        {"１２", 10},
     };
     for (const auto& c : cases) {
         writeStore(std::string("Font_Size=") + c.stored + "\r\nSubDir=" + c.stored + "\r\n");
@@ -180,8 +202,9 @@ TEST_F(SettingsStoreTest, IntegerOutsideSixteenBitsOrNotANumberGivesTheDefault) 
 }
 
 TEST_F(SettingsStoreTest, ShiftJisStoreFromTheOriginalPlatform) {
-    scratch::writeBytes(ini, "[Velmora Win16]\r\nFont_Name=\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
-                             "IN_DIR=C:\\\x83\x66\x81\x5B\x83\x5E\r\nFont_Size=12\r\n");
+    scratch::writeBytes(ini,
+                        "[Velmora Win16]\r\nFont_Name=\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E\r\n"
+                        "IN_DIR=C:\\\x83\x66\x81\x5B\x83\x5E\r\nFont_Size=12\r\n");
     Settings_Load();
     EXPECT_EQ(Font_Name, "ＭＳ ゴシック");
     EXPECT_EQ(IN_DIR, "C:\\データ");

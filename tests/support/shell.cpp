@@ -1,12 +1,11 @@
 #include "tests/support/shell.h"
 
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 namespace support {
 
-ShellRun shell(const std::string& command)
-{
+ShellRun shell(const std::string& command) {
     ShellRun run;
     FILE* p = popen(("(" + command + ") 2>&1").c_str(), "r");
     if (!p)

@@ -70,8 +70,7 @@ TEST_F(AboutDialog, PlacementIsThePositionOnly) {
 }
 
 TEST(AboutVersion, VerMakeHasTwoDecimals) {
-    const std::pair<qint16, const char*> cases[] = {{113, "1.13"}, {100, "1.00"}, {200, "2.00"},
-                                                    {5, "0.05"},    {0, "0.00"},   {1234, "12.34"}};
+    const std::pair<qint16, const char*> cases[] = {{113, "1.13"}, {100, "1.00"}, {200, "2.00"}, {5, "0.05"}, {0, "0.00"}, {1234, "12.34"}};
     for (const auto& [version, text] : cases) EXPECT_EQ(VerMake(version), QString::fromUtf8(text)) << version;
 }
 

@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "settings/settings.h"
 #include "ui/dialogs/dialog_font.h"
@@ -133,8 +133,7 @@ TEST_F(DialogCommands, ANewSizeDestroysTheDialogsAndShowsTheMessageOnce) {
     ASSERT_TRUE(duringModal([&] { set().showOption(); }, [&] {
         EXPECT_EQ(set().option()->font().pointSize(), 14);
         EXPECT_EQ(set().option()->chkUCase()->font().pointSize(), 14);
-        set().option()->btnCancel()->click();
-    }));
+        set().option()->btnCancel()->click(); }));
 }
 
 TEST_F(DialogCommands, FaceBoldAndItalicEachCountAsAChange) {
@@ -275,8 +274,7 @@ TEST_F(HelpCommands, HelpOpensTheContents) {
 TEST_F(HelpCommands, F1InADialogOpensItsTopicBesideTheModalDialog) {
     installHelp();
     const std::pair<void (DialogSet::*)(), int> dialogs[] = {
-        {&DialogSet::showOption, 10000}, {&DialogSet::showDefault, 11000},
-        {&DialogSet::showMkdir, 12000}, {&DialogSet::showAbout, 14000}};
+        {&DialogSet::showOption, 10000}, {&DialogSet::showDefault, 11000}, {&DialogSet::showMkdir, 12000}, {&DialogSet::showAbout, 14000}};
     for (const auto& [show, topic] : dialogs) {
         SCOPED_TRACE(topic);
         ASSERT_TRUE(duringModal([&] { (set().*show)(); }, [&, topic = topic] {
@@ -292,8 +290,7 @@ TEST_F(HelpCommands, F1InADialogOpensItsTopicBesideTheModalDialog) {
             // Back in the dialog nothing was reloaded: it is still open.
             EXPECT_TRUE(dlg->isVisible());
             dlg->hide();
-            EXPECT_TRUE(viewer->isVisible());
-        }));
+            EXPECT_TRUE(viewer->isVisible()); }));
     }
 }
 
@@ -301,8 +298,7 @@ TEST_F(HelpCommands, HelpOpenedFromADialogOutlivesIt) {
     installHelp();
     ASSERT_TRUE(duringModal([&] { set().showOption(); }, [&] {
         QTest::keyClick(set().option(), Qt::Key_F1);
-        set().option()->close();
-    }));
+        set().option()->close(); }));
     EXPECT_EQ(set().option(), nullptr);
     HelpViewer* viewer = set().helpViewer();
     ASSERT_NE(viewer, nullptr);

@@ -94,8 +94,7 @@ TEST_F(DialogDefinitions, OptionHasNeitherEnterNorEsc) {
         QTest::keyClick(&dlg, Qt::Key_Return);
         QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_TRUE(dlg.isVisible());
-        dlg.btnCancel()->click();
-    }));
+        dlg.btnCancel()->click(); }));
 }
 
 // Enter on a focused button clicks that button, as a button with the focus does on the
@@ -113,8 +112,7 @@ TEST_F(DialogDefinitions, EnterOnAFocusedButtonClicksThatButton) {
             QObject::connect(cancel, &QPushButton::clicked, [&] { cancelled = true; });
             cancel->setFocus();
             QTest::keyClick(cancel, Qt::Key_Return);
-            EXPECT_FALSE(dlg->isVisible());
-        }));
+            EXPECT_FALSE(dlg->isVisible()); }));
         EXPECT_TRUE(cancelled);
     }
 }

@@ -127,16 +127,12 @@ TEST_F(FilesTest, OpenReadsEverythingAsWritten) {
         manyBytes += "D:\\SAME\r\n";
     }
     const std::vector<Case> cases{
-        {"an extra empty line gives an empty last entry", "E:\\ARC\r\nD:\\A\r\n\r\n",
-         {QStringLiteral("D:\\A"), QString()}, QStringLiteral("E:\\ARC")},
+        {"an extra empty line gives an empty last entry", "E:\\ARC\r\nD:\\A\r\n\r\n", {QStringLiteral("D:\\A"), QString()}, QStringLiteral("E:\\ARC")},
         {"more than 1000 entries and duplicates are all loaded", manyBytes, many, QStringLiteral("E:\\ARC")},
-        {"Shift-JIS from the original platform", QByteArray("E:\\ARC\r\nD:\\\x83\x66\x81\x5B\x83\x5E\r\n"),
-         {QStringLiteral("D:\\データ")}, QStringLiteral("E:\\ARC")},
-        {"a first line naming no reachable directory changes no entry", "Q:\\NONE\r\nD:\\A\r\n",
-         {QStringLiteral("KEEP")}, QStringLiteral("E:\\")},
+        {"Shift-JIS from the original platform", QByteArray("E:\\ARC\r\nD:\\\x83\x66\x81\x5B\x83\x5E\r\n"), {QStringLiteral("D:\\データ")}, QStringLiteral("E:\\ARC")},
+        {"a first line naming no reachable directory changes no entry", "Q:\\NONE\r\nD:\\A\r\n", {QStringLiteral("KEEP")}, QStringLiteral("E:\\")},
         {"an empty file changes nothing", "", {QStringLiteral("KEEP")}, QStringLiteral("E:\\")},
-        {"binary garbage changes nothing", QByteArray("\x00\xff\x01\xfe\x80", 5), {QStringLiteral("KEEP")},
-         QStringLiteral("E:\\")},
+        {"binary garbage changes nothing", QByteArray("\x00\xff\x01\xfe\x80", 5), {QStringLiteral("KEEP")}, QStringLiteral("E:\\")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -147,8 +147,8 @@ TEST_F(LayoutTest, TabSkipsTheCopyButtonsAndFollowsTheTabIndices) {
             break;
     }
     EXPECT_EQ(chain.mid(0, 14), (QStringList{"dlbDriveIn", "dlbDirIn", "lstDirIn", "btnOneAdd", "btnAllAdd",
-                                            "ltbDirListIn", "dlbDriveOut", "dlbDirOut", "lstExec", "btnOk",
-                                            "btnCancel", "btnOneDel", "btnAllDel", "txbDirOutPath"}));
+                                             "ltbDirListIn", "dlbDriveOut", "dlbDirOut", "lstExec", "btnOk",
+                                             "btnCancel", "btnOneDel", "btnAllDel", "txbDirOutPath"}));
     for (const char* name : {"btnDirCopy", "btnDirOutCopy", "btnDirInCopy"})
         EXPECT_FALSE(w->built().controls.value(QString::fromUtf8(name))->focusPolicy() & Qt::TabFocus) << name;
 }
@@ -163,8 +163,7 @@ TEST_F(LayoutTest, FontComesFromTheSettingsWithTheJapaneseSerifForMsMincho) {
 }
 
 TEST_F(LayoutTest, ThePictureButtonsKeepTheDesignedFont) {
-    writeStore({{QStringLiteral("Font_Name"), QStringLiteral("IPAGothic")}, {QStringLiteral("Font_Size"), QStringLiteral("14")},
-                {QStringLiteral("Font_Bold"), QStringLiteral("True")}, {QStringLiteral("Font_Italic"), QStringLiteral("True")}});
+    writeStore({{QStringLiteral("Font_Name"), QStringLiteral("IPAGothic")}, {QStringLiteral("Font_Size"), QStringLiteral("14")}, {QStringLiteral("Font_Bold"), QStringLiteral("True")}, {QStringLiteral("Font_Italic"), QStringLiteral("True")}});
     auto w = start();
     EXPECT_EQ(w->lstExec()->font().family(), QStringLiteral("IPAGothic"));
     EXPECT_EQ(w->lstExec()->font().pointSize(), 14);
@@ -191,8 +190,7 @@ TEST_F(LayoutTest, AFontStepThatCannotApplyIsSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeStore({{QStringLiteral("Font_Size"), c.size}, {QStringLiteral("Font_Name"), c.name},
-                    {QStringLiteral("Font_Bold"), QStringLiteral("True")}});
+        writeStore({{QStringLiteral("Font_Size"), c.size}, {QStringLiteral("Font_Name"), c.name}, {QStringLiteral("Font_Bold"), QStringLiteral("True")}});
         auto w = start();
         const QFont font = w->lstExec()->font();
         EXPECT_DOUBLE_EQ(font.pointSizeF(), c.expectedSize);

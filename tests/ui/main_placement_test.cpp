@@ -36,9 +36,7 @@ protected:
 
 // Values in whole pixels (15 twips each at 96 dpi), so that the store holds them exactly.
 TEST_F(MainPlacement, ThreeStartsAndClosesStoreWhatTheyRead) {
-    const std::map<QString, QString> stored{{"Main_Left", "1500"},  {"Main_Top", "900"},
-                                            {"Main_Width", "7500"}, {"Main_Height", "6000"},
-                                            {"Main_WindowState", "0"}};
+    const std::map<QString, QString> stored{{"Main_Left", "1500"}, {"Main_Top", "900"}, {"Main_Width", "7500"}, {"Main_Height", "6000"}, {"Main_WindowState", "0"}};
     writeStore(stored);
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -55,9 +53,7 @@ TEST_F(MainPlacement, ThreeStartsAndClosesStoreWhatTheyRead) {
 
 // A window that stays maximised from start to close keeps the normal frame it read.
 TEST_F(MainPlacement, MaximisedStartsAndClosesKeepTheNormalFrame) {
-    const std::map<QString, QString> stored{{"Main_Left", "1500"},  {"Main_Top", "900"},
-                                            {"Main_Width", "7500"}, {"Main_Height", "6000"},
-                                            {"Main_WindowState", "2"}};
+    const std::map<QString, QString> stored{{"Main_Left", "1500"}, {"Main_Top", "900"}, {"Main_Width", "7500"}, {"Main_Height", "6000"}, {"Main_WindowState", "2"}};
     writeStore(stored);
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE(cycle);

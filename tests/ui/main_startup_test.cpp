@@ -152,7 +152,8 @@ TEST_F(StartupTest, CommandLineCases) {
          {QStringLiteral("D:\\MISSING"), QStringLiteral("D:\\other.txt"), QStringLiteral("D:\\two")},
          {QStringLiteral("D:\\two")}},
         {"a double quote anywhere ignores everything",
-         {QStringLiteral("D:\\ONE"), QStringLiteral("D:\\two\"")}, {}},
+         {QStringLiteral("D:\\ONE"), QStringLiteral("D:\\two\"")},
+         {}},
         {"host paths are taken in their DOS form", {oneHost}, {QStringLiteral("D:\\ONE")}},
         {"empty pieces are skipped", {QString(), QStringLiteral("D:\\ONE")}, {QStringLiteral("D:\\ONE")}},
     };

@@ -79,6 +79,6 @@ private:
     const Panel& out_ = ui_.out;
     const Panel& tmp_ = ui_.tmp;
     bool changed_ = false;
-    bool failed_ = false;       // during activation: a stored directory could not be shown
-    bool undoingDrive_ = false; // a drive list is being set back after a refused drive
+    bool failed_ = false;        // during activation: a stored directory could not be shown
+    bool undoingDrive_ = false;  // a drive list is being set back after a refused drive
 };

@@ -15,8 +15,9 @@ namespace {
 const QString kTitle = QStringLiteral("KORBEL ヘルプ");
 
 QString missingFileHtml() {
-    QString html = QStringLiteral("<h2>ヘルプファイルが見つかりません</h2>"
-                                  "<p>ヘルプファイル %1 が見つかりません。次の場所を探しました:</p><ul>")
+    QString html = QStringLiteral(
+                       "<h2>ヘルプファイルが見つかりません</h2>"
+                       "<p>ヘルプファイル %1 が見つかりません。次の場所を探しました:</p><ul>")
                        .arg(QLatin1String(kHelpFileName));
     for (const QString& path : HelpFile_SearchPaths())
         html += QStringLiteral("<li>%1</li>").arg(path.toHtmlEscaped());
@@ -29,9 +30,10 @@ QString unreadableFileHtml(const QString& path) {
 }
 
 QString missingTopicHtml(int contextId) {
-    return QStringLiteral("<h2>トピックがありません</h2>"
-                          "<p>ヘルプファイルにトピック %1 がありません。</p>"
-                          "<p><a href=\"topic:%2\">目次へ</a></p>")
+    return QStringLiteral(
+               "<h2>トピックがありません</h2>"
+               "<p>ヘルプファイルにトピック %1 がありません。</p>"
+               "<p><a href=\"topic:%2\">目次へ</a></p>")
         .arg(contextId)
         .arg(kHelpContentsTopic);
 }

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,9 +14,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -244,7 +244,8 @@ void FrmMain::readPlacement() {
     const int top = px(Placement_Read("Main_Top", 100));
     const int width = px(Placement_Read("Main_Width", 5000));
     const int height = px(Placement_Read("Main_Height", 5000));
-    const qint16 current = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
+    const qint16 current = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised
+                                                                           : kStateNormal;
     const qint16 state = Placement_ReadInt("Main_WindowState", current);
 
     // Left/top/width/height are the outer frame, as the store has always held them. The
@@ -271,7 +272,7 @@ void FrmMain::fitStoredFrame() {
     const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (!m.isNull())
         storedFrame_ = QRect();  // before moving: the move's own events come back here
-    move(frame.topLeft());  // a top-level's position is its frame's, by the margins known
+    move(frame.topLeft());       // a top-level's position is its frame's, by the margins known
     resize(std::max(1, frame.width() - m.left() - m.right()), std::max(1, frame.height() - m.top() - m.bottom()));
 }
 
@@ -285,10 +286,12 @@ bool FrmMain::event(QEvent* event) {
         case QEvent::Resize:
         case QEvent::Paint:
         case QEvent::WindowActivate:
-            QMetaObject::invokeMethod(this, [this] {
-                if (storedFrame_.isValid() && windowHandle() && !windowHandle()->frameMargins().isNull())
-                    fitStoredFrame();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    if (storedFrame_.isValid() && windowHandle() && !windowHandle()->frameMargins().isNull())
+                        fitStoredFrame();
+                },
+                Qt::QueuedConnection);
             break;
         default:
             break;
@@ -300,7 +303,8 @@ bool FrmMain::event(QEvent* event) {
 // A minimised or maximised window stores the normal frame it returns to, so that the
 // next start restores a usable size beneath the stored state.
 void FrmMain::writePlacement() {
-    const qint16 state = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised : kStateNormal;
+    const qint16 state = isMinimized() ? kStateMinimised : isMaximized() ? kStateMaximised
+                                                                         : kStateNormal;
     const int dpi = win::logicalDpi(this);
     QRect frame = frameGeometry();
     if (state != kStateNormal && storedFrame_.isValid()) {

@@ -101,9 +101,9 @@ public:
     void List_Open();
     void List_Save();
     void Log_Save(const QString& name);
-    void refillDirIn();  // the change handler of dlbDirIn
+    void refillDirIn();     // the change handler of dlbDirIn
     void showOutputPath();  // the output path display rule
-    void activate();     // the activation handler
+    void activate();        // the activation handler
     bool isRunning() const { return running_; }
     // A close request from outside (SIGTERM at logout): a message box or dialog that is
     // open is dismissed first (answered as cancelled), then the window closes as usual.
@@ -196,7 +196,7 @@ private:
     std::unique_ptr<DialogSet> dialogs_;
     std::unique_ptr<win::InputLock> runLock_;  // during a run: only btnCancel takes input
     QProgressBar* runProgress_ = nullptr;
-    QRect storedFrame_;  // the stored frame, pixels, until the window manager has framed us
+    QRect storedFrame_;             // the stored frame, pixels, until the window manager has framed us
     bool returnActivates_ = false;  // the window last active was a window of ours, not a message box
     bool cancelFlag_ = false;
     bool running_ = false;

@@ -48,8 +48,7 @@ const char kVersion[] = "velmora (Velmora) " VELMORA_VERSION "\n";
 
 }  // namespace
 
-const char* VelmoraHelp_Requested(int argc, char** argv)
-{
+const char* VelmoraHelp_Requested(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             return kHelp;

@@ -6,7 +6,16 @@ const WindowDef& frmAboutDef() {
     using namespace designed;
     // The labels keep their designed boxes (no AutoSize) and draw their text centred.
     static const WindowDef def{
-        "frmAbout", "About", 3375, 2175, 1065, 1395, 14000, "ＭＳ 明朝", 9.75, false,
+        "frmAbout",
+        "About",
+        3375,
+        2175,
+        1065,
+        1395,
+        14000,
+        "ＭＳ 明朝",
+        9.75,
+        false,
         {
             {"pnlAbout", Kind::Panel3D, "", 0, 0, 3375, 2175, 6, "", Picture::None, grey, none, Dock::Top},
             {"lblAboutProgName", Kind::Label, "pnlAbout", 120, 120, 3135, 255, 0, "Velmora for Win16", Picture::None,

@@ -6,7 +6,16 @@ const WindowDef& frmDefaultDef() {
     using namespace designed;
     // The path boxes are read-only and stay in the Tab chain, after the buttons.
     static const WindowDef def{
-        "frmDefault", "Default", 4815, 6060, 1005, 1410, 11000, "ＭＳ 明朝", 9.75, true,
+        "frmDefault",
+        "Default",
+        4815,
+        6060,
+        1005,
+        1410,
+        11000,
+        "ＭＳ 明朝",
+        9.75,
+        true,
         {
             {"pnlDefaultIn", Kind::Panel3D, "", 0, 0, 4815, 1815, 0, "", Picture::None, grey, none, Dock::Top},
             {"cbxDriveIn", Kind::CheckBox, "pnlDefaultIn", 120, 100, 255, 210, 16, "", Picture::None, grey, black,

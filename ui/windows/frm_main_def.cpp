@@ -9,7 +9,16 @@ const WindowDef& frmMainDef() {
     constexpr Colour titleBar = Colour::system(2);
     constexpr Colour buttonText = Colour::system(18);
     static const WindowDef def{
-        "frmMain", "Velmora", 6075, 5175, 1035, 2880, 5000, "ＭＳ 明朝", 9.75, true,
+        "frmMain",
+        "Velmora",
+        6075,
+        5175,
+        1035,
+        2880,
+        5000,
+        "ＭＳ 明朝",
+        9.75,
+        true,
         {
             {"pnlMainDown", Kind::Panel3D, "", 0, 0, 6075, 630, 17, "", Picture::None, titleBar, buttonText, Dock::Top},
             {"btnOk", Kind::CommandButton, "pnlMainDown", 120, 120, 1200, 375, 11, "圧縮開始"},

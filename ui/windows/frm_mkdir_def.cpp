@@ -5,7 +5,16 @@ namespace win {
 const WindowDef& frmMkdirDef() {
     using namespace designed;
     static const WindowDef def{
-        "frmMkdir", "Mkdir", 4575, 1575, 1005, 1410, 12000, "ＭＳ 明朝", 9.75, true,
+        "frmMkdir",
+        "Mkdir",
+        4575,
+        1575,
+        1005,
+        1410,
+        12000,
+        "ＭＳ 明朝",
+        9.75,
+        true,
         {
             {"pnlMkdirUp", Kind::Panel3D, "", 0, 0, 4575, 975, 4, "", Picture::None, grey, none, Dock::Top},
             {"lblMkdirGen", Kind::Label, "pnlMkdirUp", 120, 120, 1890, 180, 6, "圧縮ﾌｧｲﾙ格納ﾃﾞｨﾚｸﾄﾘ：", Picture::None,

@@ -6,7 +6,16 @@ const WindowDef& frmOptionDef() {
     using namespace designed;
     // "設定" and "ｷｬﾝｾﾙ" are 360 high, "初期値" 375, all on the same top line.
     static const WindowDef def{
-        "frmOption", "Option", 4860, 2190, 1065, 1425, 10000, "ＭＳ 明朝", 9.75, false,
+        "frmOption",
+        "Option",
+        4860,
+        2190,
+        1065,
+        1425,
+        10000,
+        "ＭＳ 明朝",
+        9.75,
+        false,
         {
             {"pnlOption", Kind::Panel3D, "", 0, 0, 4860, 2175, 6, "", Picture::None, grey, black, Dock::Top},
             {"chkSubDir", Kind::CheckBox, "pnlOption", 120, 120, 4575, 255, 0, "サブディレクトリも圧縮する",

@@ -1,8 +1,8 @@
 #include "ui/windows/twips.h"
 
 #include <QScreen>
-#include <QWidget>
 #include <QVariant>
+#include <QWidget>
 #include <cmath>
 
 namespace win {

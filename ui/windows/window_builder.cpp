@@ -13,8 +13,8 @@
 
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
-#include "ui/windows/fonts.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/fonts.h"
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/picture_button.h"
 #include "ui/windows/pictures.h"
@@ -26,9 +26,9 @@ namespace {
 
 QColor systemColour(int index, const QPalette& palette) {
     switch (index) {
-    case 2:  return palette.color(QPalette::Active, QPalette::Highlight);  // active title bar
-    case 5:  return palette.color(QPalette::Base);                        // window background
-    case 8:  return palette.color(QPalette::Text);                        // window text
+    case 2: return palette.color(QPalette::Active, QPalette::Highlight);  // active title bar
+    case 5: return palette.color(QPalette::Base);                         // window background
+    case 8: return palette.color(QPalette::Text);                         // window text
     case 15: return palette.color(QPalette::Button);                      // button face
     case 18: return palette.color(QPalette::ButtonText);                  // button text
     default: return palette.color(QPalette::Window);

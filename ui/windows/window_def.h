@@ -34,33 +34,37 @@ enum class Kind {
     CommandButton,  // push button with a text caption
     PictureButton,  // 3-D command button: a push button showing only a picture
     Label,
-    TextBox,        // one-line text box
-    ListBox,        // list of text lines (SingleSelect or ExtendedSelect)
-    DriveList,      // DriveListBox
-    DirList,        // DirListBox
+    TextBox,    // one-line text box
+    ListBox,    // list of text lines (SingleSelect or ExtendedSelect)
+    DriveList,  // DriveListBox
+    DirList,    // DirListBox
     CheckBox,
-    Image,          // a picture (the program icon in the About box)
+    Image,  // a picture (the program icon in the About box)
 };
 
-enum class Dock { None, Top, Left };
+enum class Dock { None,
+                  Top,
+                  Left };
 
 // Our own drawings (pictures.h), each drawn for a 32 x 32 cell.
 enum class Picture {
     None,
-    ProgramIcon,       // white cabinet-shaped box
-    ChevronDown,       // one green downward chevron
-    ChevronDownDouble, // two stacked green downward chevrons
-    Cross,             // one red cross
-    CrossDouble,       // two red crosses
-    ChevronUpSmall,    // small blue upward chevron
-    ChevronRight,      // blue chevron pointing right
-    ChevronLeft,       // blue chevron pointing left
-    FolderClosed,      // directory-list entry: a closed yellow folder
-    FolderOpen,        // directory-list entry of the path and its parents: an open folder
+    ProgramIcon,        // white cabinet-shaped box
+    ChevronDown,        // one green downward chevron
+    ChevronDownDouble,  // two stacked green downward chevrons
+    Cross,              // one red cross
+    CrossDouble,        // two red crosses
+    ChevronUpSmall,     // small blue upward chevron
+    ChevronRight,       // blue chevron pointing right
+    ChevronLeft,        // blue chevron pointing left
+    FolderClosed,       // directory-list entry: a closed yellow folder
+    FolderOpen,         // directory-list entry of the path and its parents: an open folder
 };
 
 struct Colour {
-    enum class Type { Inherit, Rgb, System };
+    enum class Type { Inherit,
+                      Rgb,
+                      System };
     Type type = Type::Inherit;
     int r = 0, g = 0, b = 0;  // Rgb
     int systemIndex = 0;      // System
@@ -72,15 +76,15 @@ struct Colour {
 
 enum Flag : unsigned {
     NoFlags = 0,
-    NoTabStop = 1u << 0,      // skipped by Tab
-    Disabled = 1u << 1,       // starts disabled
-    ReadOnly = 1u << 2,       // text box the user cannot type into
-    ExtendedSelect = 1u << 3, // list box: click, Shift+click ranges, Ctrl+click toggles
-    AutoSize = 1u << 4,       // label sizes itself to its text
-    Transparent = 1u << 5,    // label without a background of its own
-    DefaultButton = 1u << 6,  // Enter presses it
-    CancelButton = 1u << 7,   // Esc presses it
-    Checked = 1u << 8,        // check box starts ticked
+    NoTabStop = 1u << 0,       // skipped by Tab
+    Disabled = 1u << 1,        // starts disabled
+    ReadOnly = 1u << 2,        // text box the user cannot type into
+    ExtendedSelect = 1u << 3,  // list box: click, Shift+click ranges, Ctrl+click toggles
+    AutoSize = 1u << 4,        // label sizes itself to its text
+    Transparent = 1u << 5,     // label without a background of its own
+    DefaultButton = 1u << 6,   // Enter presses it
+    CancelButton = 1u << 7,    // Esc presses it
+    Checked = 1u << 8,         // check box starts ticked
 };
 
 // Colours and label style the designed windows share.
@@ -128,8 +132,8 @@ struct WindowDef {
     int left, top;                  // designed screen position of the client area
     int helpContext;
     const char* fontName;
-    double fontSize;                // points
-    bool sizable;                   // ordinary sizable frame; false = fixed dialog frame
+    double fontSize;  // points
+    bool sizable;     // ordinary sizable frame; false = fixed dialog frame
     std::vector<ControlDef> controls;
     std::vector<FileDialogDef> fileDialogs;
     std::vector<MenuItemDef> menu;

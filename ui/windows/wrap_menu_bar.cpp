@@ -296,7 +296,7 @@ bool WrapMenuBar::menuKeyPress(QMenu* menu, QKeyEvent* key) {
     case Qt::Key_Right: {
         const QAction* item = menu->activeAction();
         if (item && item->menu())
-            return false;  // a cascading menu of its own takes the arrow
+            return false;     // a cascading menu of its own takes the arrow
         openMenu_ = nullptr;  // closed to open the next: the bar stays in menu mode
         menu->hide();
         step(key->key() == Qt::Key_Left ? -1 : 1);

@@ -65,13 +65,13 @@ private:
     void onMenuHidden(QMenu* menu);
     bool inOurWindow(QObject* receiver) const;
 
-    QList<QRect> rects_;            // by title, for the current width
-    QList<int> shortcutIds_;        // by title: Alt + its access key
-    int current_ = -1;              // highlighted title
-    int pressed_ = -1;              // command title pressed with the mouse
-    bool keyboardMode_ = false;     // the bar takes the keys
-    bool altAlone_ = false;         // Alt is down and no other key came since
-    bool escaped_ = false;          // the open drop-down was closed by Esc
+    QList<QRect> rects_;         // by title, for the current width
+    QList<int> shortcutIds_;     // by title: Alt + its access key
+    int current_ = -1;           // highlighted title
+    int pressed_ = -1;           // command title pressed with the mouse
+    bool keyboardMode_ = false;  // the bar takes the keys
+    bool altAlone_ = false;      // Alt is down and no other key came since
+    bool escaped_ = false;       // the open drop-down was closed by Esc
     QPointer<QMenu> openMenu_;
     QPointer<QWidget> focusBefore_;  // gets the focus back when the bar leaves
 };

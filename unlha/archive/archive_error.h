@@ -8,15 +8,15 @@
 namespace unlha {
 
 enum class ErrorKind {
-    NoSpace,     // ENOSPC, EDQUOT, EFBIG while writing
-    ReadOnly,    // EROFS, EACCES, EPERM on the destination
-    SourceRead,  // a source file vanished or could not be read
-    Damaged,     // archive headers unreadable / inconsistent / hostile
-    Crc,         // data or header CRC mismatch
-    TooLarge,    // a file the format (as the readers accept it) cannot hold
-    UnsafeName,  // an entry name that would leave the target directory
+    NoSpace,            // ENOSPC, EDQUOT, EFBIG while writing
+    ReadOnly,           // EROFS, EACCES, EPERM on the destination
+    SourceRead,         // a source file vanished or could not be read
+    Damaged,            // archive headers unreadable / inconsistent / hostile
+    Crc,                // data or header CRC mismatch
+    TooLarge,           // a file the format (as the readers accept it) cannot hold
+    UnsafeName,         // an entry name that would leave the target directory
     UnsupportedMethod,  // an entry compressed with a method no decoder here knows
-    Io,          // any other I/O failure
+    Io,                 // any other I/O failure
 };
 
 class ArchiveError : public std::runtime_error {

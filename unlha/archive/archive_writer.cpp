@@ -145,7 +145,10 @@ class Writer;
 // A run of items in archive order and the jobs of its regular files, compressed by one
 // task. Items taken from a source are kept here, the others stay the caller's.
 struct Batch {
-    struct Slot { const WriteItem* item; FileJob* job; };
+    struct Slot {
+        const WriteItem* item;
+        FileJob* job;
+    };
     Writer* writer = nullptr;
     std::vector<WriteItem> owned;
     std::vector<Slot> slots;
@@ -191,16 +194,16 @@ private:
     }
 
     const std::vector<WriteItem>* items_ = nullptr;
-    std::size_t nextItem_ = 0;       // of items_
+    std::size_t nextItem_ = 0;  // of items_
     ItemSource* source_ = nullptr;
-    bool sourceEnded_ = false;       // the items have all been gathered
+    bool sourceEnded_ = false;              // the items have all been gathered
     std::optional<WriteItem> pendingItem_;  // taken from the source, not yet in a batch
-    std::size_t batches_ = 0;        // gathered so far
+    std::size_t batches_ = 0;               // gathered so far
     const WriteOptions& options_;
     std::filesystem::path tempDir_;
     OutputFile out_;
     const std::thread::id caller_ = std::this_thread::get_id();
-    unsigned workers_ = 0;           // 0: everything on the calling thread
+    unsigned workers_ = 0;  // 0: everything on the calling thread
     // Before work_, so that it outlives the batches that work_ waits for when it ends.
     std::unique_ptr<SegmentPool> segments_;  // for the segments of large files; none with one thread
     std::unique_ptr<Work> work_;
@@ -217,7 +220,8 @@ void Batch::operator()() { writer->compressBatch(*this); }
 
 Writer::Writer(const std::filesystem::path& out, const std::vector<WriteItem>& items, const WriteOptions& options)
     : items_(&items), options_(options),
-      tempDir_(!options.spoolDir.empty() ? options.spoolDir : out.parent_path().empty() ? "." : out.parent_path()),
+      tempDir_(!options.spoolDir.empty() ? options.spoolDir : out.parent_path().empty() ? "."
+                                                                                        : out.parent_path()),
       out_(out) {
     startWork(checkedBytes(items));
 }

@@ -25,10 +25,23 @@ namespace unlha {
 // A regular file: compressed (or stored as -lh0- when not smaller). `size` is its size as
 // the caller saw it, only to share out the work: files known to be small are compressed
 // several to a task; a file of unknown size gets a task of its own.
-struct FileItem { std::filesystem::path host; std::string name; std::optional<std::uint64_t> size = std::nullopt; };
-struct DirItem  { std::filesystem::path host; std::string name; };  // -lhd- directory entry (mtime/mode from host)
-struct LinkItem { std::filesystem::path host; std::string name; };  // symbolic link, target from readlink, never followed
-struct CopyItem { const ArchiveReader* source; Entry entry; };      // an entry copied unchanged, compressed bytes as they are
+struct FileItem {
+    std::filesystem::path host;
+    std::string name;
+    std::optional<std::uint64_t> size = std::nullopt;
+};
+struct DirItem {
+    std::filesystem::path host;
+    std::string name;
+};  // -lhd- directory entry (mtime/mode from host)
+struct LinkItem {
+    std::filesystem::path host;
+    std::string name;
+};  // symbolic link, target from readlink, never followed
+struct CopyItem {
+    const ArchiveReader* source;
+    Entry entry;
+};  // an entry copied unchanged, compressed bytes as they are
 using WriteItem = std::variant<FileItem, DirItem, LinkItem, CopyItem>;
 
 // Called for the entry being written: `done` of `total` bytes of its original data.

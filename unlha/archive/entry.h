@@ -12,9 +12,9 @@
 namespace unlha {
 
 struct Entry {
-    std::string name;          // stored path, components joined by '/', UTF-8 (decoded from any header form)
-                               // or the stored bytes of a part that decodes as nothing;
-                               // empty only for a directory entry that stands for the archive's top
+    std::string name;  // stored path, components joined by '/', UTF-8 (decoded from any header form)
+                       // or the stored bytes of a part that decodes as nothing;
+                       // empty only for a directory entry that stands for the archive's top
     Method method = Method::Lh0;
     // The stored method id when no decoder knows it (method is then meaningless); all
     // zero for a supported method.
@@ -22,10 +22,10 @@ struct Entry {
     std::string comment;       // what Amiga archivers store after a NUL in the name
     bool isDirectory = false;  // -lhd- without link
     bool isSymlink = false;
-    std::string linkTarget;    // for symlinks
+    std::string linkTarget;  // for symlinks
     std::uint64_t packedSize = 0, originalSize = 0;
     std::uint16_t crc = 0;
-    std::int64_t mtime = 0;    // UNIX seconds, UTC
+    std::int64_t mtime = 0;                 // UNIX seconds, UTC
     std::optional<std::uint16_t> unixMode;  // st_mode bits including the file type, when stored
     std::uint16_t uid = 0, gid = 0;
     char osId = 'U';

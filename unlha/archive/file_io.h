@@ -22,7 +22,11 @@ public:
     UniqueFd& operator=(UniqueFd&& o) noexcept;
     ~UniqueFd();
     int get() const { return fd_; }
-    int release() { int f = fd_; fd_ = -1; return f; }
+    int release() {
+        int f = fd_;
+        fd_ = -1;
+        return f;
+    }
     explicit operator bool() const { return fd_ >= 0; }
 
 private:

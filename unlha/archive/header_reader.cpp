@@ -46,7 +46,7 @@ struct RawHeader {
     std::optional<std::uint32_t> crcAt;  // offset of the header CRC field
     std::optional<std::uint64_t> packed64, original64;
     std::optional<std::int64_t> unixMtime;
-    std::uint32_t dosTime = 0;          // levels 0 and 1
+    std::uint32_t dosTime = 0;  // levels 0 and 1
 };
 
 // "-" three letters or digits "-": the form of every method id, known here or not.
@@ -202,7 +202,10 @@ void HeaderParser::parseExtension(std::size_t pos, std::size_t size, RawHeader& 
     case 0x02: raw.dir = beforeNul(span); break;
     case 0x3F: e.comment.assign(text(span)); break;
     case 0x42:
-        if (len >= 16) { raw.packed64 = get64(x + 1); raw.original64 = get64(x + 9); }
+        if (len >= 16) {
+            raw.packed64 = get64(x + 1);
+            raw.original64 = get64(x + 9);
+        }
         break;
     case 0x44: raw.file16 = beforeNul16(span); break;
     case 0x45: raw.dir16 = beforeNul16(span); break;
@@ -345,7 +348,10 @@ void HeaderParser::takeMethod(Entry& e) {
 void HeaderParser::append8(std::string& out, std::string_view bytes, const RawHeader& raw) const {
     // Code page 65001 is what the unmarked decoding below takes first anyway.
     if (raw.codePage && *raw.codePage != 65001)
-        if (auto s = codePageToUtf8(bytes, *raw.codePage)) { out += *s; return; }
+        if (auto s = codePageToUtf8(bytes, *raw.codePage)) {
+            out += *s;
+            return;
+        }
     out += decodeUnmarkedName(bytes);
 }
 

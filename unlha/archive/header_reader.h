@@ -44,9 +44,9 @@ public:
 
     // What one header's parse leaves for the next.
     struct Carry {
-        std::string file, dir;               // decoded name parts, kept to reuse their storage
-        Method lastMethod = Method::Lh0;     // archives mostly hold one or two methods
-        bool checked = false;                // the last header had a checksum or CRC (and it matched)
+        std::string file, dir;            // decoded name parts, kept to reuse their storage
+        Method lastMethod = Method::Lh0;  // archives mostly hold one or two methods
+        bool checked = false;             // the last header had a checksum or CRC (and it matched)
     };
 
     // Whether the header last read carried a checksum or CRC, which matched.

@@ -15,11 +15,20 @@ long nextCodePoint(std::string_view s, std::size_t& i) {
     unsigned c = b(i);
     int extra;
     unsigned long cp;
-    if (c < 0x80) { ++i; return c; }
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-    else return -1;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else return -1;
     for (int k = 1; k <= extra; ++k) {
         if (i + k >= s.size()) return -1;
         unsigned t = b(i + k);
@@ -71,7 +80,10 @@ std::optional<std::string> iconvToUtf8(std::string_view bytes, const char* from)
         std::size_t outLeft = sizeof buf;
         std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
         out.append(buf, outp - buf);
-        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) { ok = false; break; }
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
     }
     iconv_close(cd);
     if (!ok) return std::nullopt;
@@ -111,7 +123,8 @@ std::string escapeControls(std::string_view s) {
             ++i;
         } else if (c == '\n' || c == '\r' || c == '\t') {
             out += '\\';
-            out += c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
+            out += c == '\n' ? 'n' : c == '\r' ? 'r'
+                                               : 't';
             ++i;
         } else if (c < 0x80) {
             escapeByte(c);

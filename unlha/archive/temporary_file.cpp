@@ -20,8 +20,7 @@ constexpr int kAttempts = 16;  // for a name that is taken
 bool lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // Whether `name` in `dir` is still the file open as `fd`.
-bool namesFile(int dir, const std::string& name, int fd)
-{
+bool namesFile(int dir, const std::string& name, int fd) {
     struct stat byName, byFd;
     return ::fstatat(dir, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
            byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
@@ -31,8 +30,7 @@ bool namesFile(int dir, const std::string& name, int fd)
 
 bool holdTemporary(int dir, const std::string& name, int fd) { return lock(fd) && namesFile(dir, name, fd); }
 
-std::string temporaryName()
-{
+std::string temporaryName() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string s(kPrefix);
@@ -42,21 +40,18 @@ std::string temporaryName()
     return s;
 }
 
-bool isTemporaryName(std::string_view name)
-{
+bool isTemporaryName(std::string_view name) {
     return name.size() == kPrefix.size() + kRandomLength + kSuffix.size() && name.starts_with(kPrefix) &&
            name.ends_with(kSuffix);
 }
 
 bool unnamedFilesUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
-UniqueFd openUnnamed(int dir, int access, mode_t mode)
-{
+UniqueFd openUnnamed(int dir, int access, mode_t mode) {
     return UniqueFd(::openat(dir, ".", O_TMPFILE | access | O_CLOEXEC, mode));
 }
 
-UniqueFd createTemporary(int dir, int access, mode_t mode, std::string& name)
-{
+UniqueFd createTemporary(int dir, int access, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         name = temporaryName();
         UniqueFd fd(::openat(dir, name.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | access | O_CLOEXEC, mode));
@@ -72,8 +67,7 @@ UniqueFd createTemporary(int dir, int access, mode_t mode, std::string& name)
     return UniqueFd();
 }
 
-int linkUnnamed(int fd, int dir, const std::string& name)
-{
+int linkUnnamed(int fd, int dir, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
@@ -86,15 +80,13 @@ int linkUnnamed(int fd, int dir, const std::string& name)
     return err;
 }
 
-int linkUnderTemporaryName(int fd, int dir, const std::string& name)
-{
+int linkUnderTemporaryName(int fd, int dir, const std::string& name) {
     if (!lock(fd))
         return errno;
     return linkUnnamed(fd, dir, name);
 }
 
-void removeStaleTemporaries(int dir)
-{
+void removeStaleTemporaries(int dir) {
     const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0)
         return;

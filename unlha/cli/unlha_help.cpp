@@ -68,8 +68,7 @@ const char kUnlhaHelp[] =
     "\n"
     "See unlha(1).\n";
 
-std::string Unlha_VersionText()
-{
+std::string Unlha_VersionText() {
     const int v = unlha::library::kLibraryVersion;
     return std::string("unlha (Velmora) ") + VELMORA_VERSION + "\nUNLHA.DLL " +
            std::to_string(v / 100) + '.' + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100) + '\n';

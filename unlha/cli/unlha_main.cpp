@@ -22,22 +22,21 @@
 namespace {
 
 // 0 success, 1 a failed command, 2 a command line that cannot be run as written.
-enum Exit { kOk = 0, kFailed = 1, kBadUsage = 2 };
+enum Exit { kOk = 0,
+            kFailed = 1,
+            kBadUsage = 2 };
 
-int badUsage(const std::string& problem)
-{
+int badUsage(const std::string& problem) {
     std::fputs(("unlha: " + problem + "; try --help\n").c_str(), stderr);
     return kBadUsage;
 }
 
-bool isUsageCode(unlha::library::ResultCode code)
-{
+bool isUsageCode(unlha::library::ResultCode code) {
     using unlha::library::ResultCode;
     return code == ResultCode::BadCommand || code == ResultCode::BadSwitch || code == ResultCode::BadCommandLine;
 }
 
-std::string dosPath(const std::string& arg)
-{
+std::string dosPath(const std::string& arg) {
     if (arg.find('/') == std::string::npos)
         return arg;
     if (arg.front() != '/') {
@@ -53,8 +52,7 @@ std::string dosPath(const std::string& arg)
     return *converted + (arg.ends_with('/') && !dos::endsWithSeparator(*converted) ? "\\" : "");
 }
 
-std::string convertArgument(const std::string& arg)
-{
+std::string convertArgument(const std::string& arg) {
     if ((arg.starts_with("-w") || arg.starts_with("-W")) && arg.find('/') != std::string::npos)
         return arg.substr(0, 2) + dosPath(arg.substr(2));
     if (arg.starts_with('-'))
@@ -62,8 +60,7 @@ std::string convertArgument(const std::string& arg)
     return dosPath(arg);
 }
 
-void stopExtractionOnSignals()
-{
+void stopExtractionOnSignals() {
     struct sigaction sa {};
     sa.sa_handler = [](int sig) { unlha::interruptExtraction(sig); };
     sigemptyset(&sa.sa_mask);
@@ -73,8 +70,7 @@ void stopExtractionOnSignals()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Long options are ours, never the library's, wherever they stand; "-h" only alone,
     // as it is no switch of any command.
     for (int i = 1; i < argc; ++i) {

@@ -5,14 +5,16 @@
 
 namespace unlha {
 
-enum class Parse { Greedy, Lazy, Optimal };
+enum class Parse { Greedy,
+                   Lazy,
+                   Optimal };
 
 struct LevelParams {
     Parse parse;
-    int chain;                   // hash-chain candidates examined per search
-    std::uint32_t nice;          // a match this long ends the search
-    std::uint32_t good;          // lazy: after a match this long, search a quarter of the chain
-    int passes;                  // optimal: shortest-path passes per segment
+    int chain;           // hash-chain candidates examined per search
+    std::uint32_t nice;  // a match this long ends the search
+    std::uint32_t good;  // lazy: after a match this long, search a quarter of the chain
+    int passes;          // optimal: shortest-path passes per segment
     int hashBits;
     std::uint32_t blockSymbols;  // greedy and lazy: symbols per block
 };

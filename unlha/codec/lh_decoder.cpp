@@ -145,7 +145,8 @@ private:
                 lengths[static_cast<std::size_t>(i++)] = static_cast<std::uint8_t>(t - 2);
                 continue;
             }
-            const int run = t == 0 ? 1 : t == 1 ? static_cast<int>(in_.get(4)) + 3 : static_cast<int>(in_.get(9)) + 20;
+            const int run = t == 0 ? 1 : t == 1 ? static_cast<int>(in_.get(4)) + 3
+                                                : static_cast<int>(in_.get(9)) + 20;
             if (i + run > n) throw FormatError("code length run too long");
             i += run;  // lengths are already zero
         }

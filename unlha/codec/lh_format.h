@@ -12,8 +12,8 @@ inline constexpr int kMinMatch = 3;
 inline constexpr int kMaxMatch = 256;
 // C alphabet: 256 literals, then one symbol per match length 3..256.
 inline constexpr int kNC = 256 + kMaxMatch - kMinMatch + 1;
-inline constexpr int kCBits = 9;   // bits of the C length count
-inline constexpr int kNT = 19;     // T alphabet: codes the C code lengths
+inline constexpr int kCBits = 9;  // bits of the C length count
+inline constexpr int kNT = 19;    // T alphabet: codes the C code lengths
 inline constexpr int kTBits = 5;
 inline constexpr int kTSpecial = 3;  // after this many T lengths comes a 2-bit zero run
 inline constexpr int kMaxCodeLength = 16;

@@ -9,7 +9,21 @@
 
 namespace unlha {
 
-enum class Method : std::uint8_t { Lh0, Lh1, Lh2, Lh3, Lh4, Lh5, Lh6, Lh7, Lhd, Lzs, Lz4, Lz5, Pm0, Pm1, Pm2 };
+enum class Method : std::uint8_t { Lh0,
+                                   Lh1,
+                                   Lh2,
+                                   Lh3,
+                                   Lh4,
+                                   Lh5,
+                                   Lh6,
+                                   Lh7,
+                                   Lhd,
+                                   Lzs,
+                                   Lz4,
+                                   Lz5,
+                                   Pm0,
+                                   Pm1,
+                                   Pm2 };
 
 // The five-character method id as stored in a header, e.g. "-lh5-".
 std::string_view methodId(Method m);

@@ -36,8 +36,7 @@ struct OldArchive {
     std::unordered_map<std::string_view, std::size_t> firstByName;
 };
 
-bool sameKind(const SelectedFile& f, const Entry& e)
-{
+bool sameKind(const SelectedFile& f, const Entry& e) {
     switch (f.kind) {
     case Kind::File: return !e.isDirectory && !e.isSymlink;
     case Kind::Directory: return e.isDirectory;
@@ -47,8 +46,7 @@ bool sameKind(const SelectedFile& f, const Entry& e)
 }
 
 // Level 0 and 1 headers keep DOS times, which have two-second steps.
-bool newerThan(const SelectedFile& f, const Entry& e)
-{
+bool newerThan(const SelectedFile& f, const Entry& e) {
     const std::int64_t slack = e.headerLevel < 2 ? 1 : 0;
     return f.mtime > e.mtime + slack;
 }
@@ -56,8 +54,7 @@ bool newerThan(const SelectedFile& f, const Entry& e)
 // The walk ends early once the writer has failed: what it would still find is of no use.
 struct WriterGone {};
 
-WriteItem itemFor(const SelectedFile& f)
-{
+WriteItem itemFor(const SelectedFile& f) {
     switch (f.kind) {
     case Kind::File: return FileItem{f.host, f.name, f.size};
     case Kind::Directory: return DirItem{f.host, f.name};
@@ -66,16 +63,14 @@ WriteItem itemFor(const SelectedFile& f)
     return FileItem{f.host, f.name, f.size};
 }
 
-std::string addedText(const CommandContext& ctx, std::size_t added, std::size_t replaced, std::size_t kept)
-{
+std::string addedText(const CommandContext& ctx, std::size_t added, std::size_t replaced, std::size_t kept) {
     return ctx.archiveDos + ": " + std::to_string(added) + " added, " + std::to_string(replaced) + " replaced, " +
            std::to_string(kept) + " kept";
 }
 
 // Failures are reported as when the walk ends before writing starts: a walk error first,
 // then an empty selection, then what creating or writing the archive met.
-CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::string>& patterns)
-{
+CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::string>& patterns) {
     const Switches& sw = ctx.command.switches;
     std::unique_ptr<PendingArchive> pending;
     std::exception_ptr pendingError;
@@ -148,8 +143,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
 
 }  // namespace
 
-CommandResult runAddOrUpdate(const CommandContext& ctx)
-{
+CommandResult runAddOrUpdate(const CommandContext& ctx) {
     const Command& cmd = ctx.command;
     const bool update = cmd.letter == 'u';
     const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);

@@ -18,8 +18,7 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-ArchiveLock::ArchiveLock(const std::filesystem::path& archive, std::chrono::milliseconds wait)
-{
+ArchiveLock::ArchiveLock(const std::filesystem::path& archive, std::chrono::milliseconds wait) {
     const Clock::time_point deadline = Clock::now() + wait;
     for (;;) {
         UniqueFd fd(::open(archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -1,10 +1,10 @@
 #include "unlha/library/archive_splice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "unlha/archive/archive_error.h"
 #include "unlha/parallel/thread_pool.h"
@@ -15,7 +15,9 @@ namespace {
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
@@ -24,8 +26,7 @@ private:
     int fd_;
 };
 
-[[noreturn]] void readError(const std::filesystem::path& p, int e)
-{
+[[noreturn]] void readError(const std::filesystem::path& p, int e) {
     throw ArchiveError(ErrorKind::Io, "cannot read " + p.string() + ": " + std::strerror(e), e);
 }
 
@@ -35,8 +36,7 @@ constexpr std::uint64_t kWritebackPiece = 8 << 20;
 
 // Writes `length` bytes of `in` from `offset` to `out` at `at`, which it advances.
 void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, off_t& at,
-               const std::filesystem::path& inName, const std::filesystem::path& outName)
-{
+               const std::filesystem::path& inName, const std::filesystem::path& outName) {
     auto off = static_cast<off_t>(offset);
     while (length > 0) {
         const std::size_t chunk = static_cast<std::size_t>(std::min(length, kWritebackPiece));
@@ -71,8 +71,7 @@ void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, off_
 
 }  // namespace
 
-std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
-{
+std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries) {
     std::vector<ByteRange> out;
     for (const Entry* e : entries) {
         const std::uint64_t end = e->dataOffset + e->packedSize;
@@ -84,16 +83,14 @@ std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries)
     return out;
 }
 
-std::uint64_t totalLength(const std::vector<ByteRange>& ranges)
-{
+std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {
     std::uint64_t n = 0;
     for (const ByteRange& r : ranges)
         n += r.length;
     return n;
 }
 
-parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges)
-{
+parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges) {
     return parallel::runOnPoolOrDeferred([out, oldArchive, ranges = std::move(ranges)] {
         const std::filesystem::path outName = "the new archive";
         Fd src(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
@@ -105,8 +102,7 @@ parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldA
     });
 }
 
-parallel::TaskResult<void> dropCachedPages(const std::filesystem::path& oldArchive)
-{
+parallel::TaskResult<void> dropCachedPages(const std::filesystem::path& oldArchive) {
     // Opened here, not on the thread: by then the name may be the new archive's.
     auto fd = std::make_shared<Fd>(::open(oldArchive.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd->get() < 0)

@@ -1,15 +1,14 @@
 #include "unlha/library/cleanup_guard.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace unlha::library {
 
-CleanupGuard::CleanupGuard(const std::vector<std::filesystem::path>& files)
-{
+CleanupGuard::CleanupGuard(const std::vector<std::filesystem::path>& files) {
     // Everything the child needs is prepared here: after fork() in a threaded process
     // it may only make async-signal-safe calls (no allocation).
     std::vector<std::string> paths;
@@ -51,8 +50,7 @@ CleanupGuard::CleanupGuard(const std::vector<std::filesystem::path>& files)
     pipe_ = fds[1];
 }
 
-CleanupGuard::~CleanupGuard()
-{
+CleanupGuard::~CleanupGuard() {
     if (pipe_ >= 0)
         ::close(pipe_);
     if (child_ > 0)

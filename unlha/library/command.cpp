@@ -12,14 +12,12 @@ constexpr unsigned kMaxThreads = 1024;
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-ParseError badSwitch(std::string_view group, std::string_view why)
-{
+ParseError badSwitch(std::string_view group, std::string_view why) {
     return {ResultCode::BadSwitch, std::string(why) + ": " + std::string(group)};
 }
 
 // Applies one switch group ("-xra", "-jx386SPART.PAR"); returns an error text or empty.
-std::optional<ParseError> applyGroup(std::string_view group, Switches& sw)
-{
+std::optional<ParseError> applyGroup(std::string_view group, Switches& sw) {
     std::size_t i = 1;  // past the "-"
     if (group.size() == 1)
         return badSwitch(group, "empty switch");
@@ -43,7 +41,8 @@ std::optional<ParseError> applyGroup(std::string_view group, Switches& sw)
                     return badSwitch(group, "bad switch value");
                 }
             }
-            (c == 'x' ? sw.storePaths : c == 'r' ? sw.recurse : sw.allFiles) = on;
+            (c == 'x' ? sw.storePaths : c == 'r' ? sw.recurse
+                                                 : sw.allFiles) = on;
             break;
         }
         case 'w':
@@ -97,8 +96,7 @@ std::optional<ParseError> applyGroup(std::string_view group, Switches& sw)
 
 }  // namespace
 
-std::variant<Command, ParseError> parseCommand(const std::vector<Piece>& pieces)
-{
+std::variant<Command, ParseError> parseCommand(const std::vector<Piece>& pieces) {
     if (pieces.empty())
         return ParseError{ResultCode::BadCommandLine, "empty command"};
     Command cmd;
@@ -125,8 +123,7 @@ std::variant<Command, ParseError> parseCommand(const std::vector<Piece>& pieces)
     return cmd;
 }
 
-std::variant<Command, ParseError> parseCommand(std::string_view line)
-{
+std::variant<Command, ParseError> parseCommand(std::string_view line) {
     auto pieces = splitCommandLine(line);
     if (!pieces)
         return ParseError{ResultCode::BadCommandLine, "unclosed double quote"};

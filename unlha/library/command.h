@@ -20,10 +20,10 @@
 namespace unlha::library {
 
 struct Switches {
-    bool storePaths = false;    // -x
-    bool recurse = false;       // -r
-    bool allFiles = false;      // -a: names starting with "."
-    std::string workDir;        // -w<dir>; empty: beside the archive
+    bool storePaths = false;            // -x
+    bool recurse = false;               // -r
+    bool allFiles = false;              // -a: names starting with "."
+    std::string workDir;                // -w<dir>; empty: beside the archive
     std::vector<std::string> excludes;  // -jx<name>, wildcards, ignoring case
     Method method = Method::Lh5;        // -o5 / -o6 / -o7
     int level = kDefaultLevel;          // -jl1 .. -jl9

@@ -1,10 +1,10 @@
 #include "unlha/library/command_context.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
-#include <sys/stat.h>
 
 #include "platform/dos_platform.h"
 #include "unlha/library/archive_splice.h"
@@ -18,15 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CommandFailure unreadableArchive(const CommandContext& ctx, const ArchiveError& e)
-{
+CommandFailure unreadableArchive(const CommandContext& ctx, const ArchiveError& e) {
     return CommandFailure(e.kind() == ErrorKind::Io ? ResultCode::IoError : ResultCode::ArchiveDamaged,
                           ctx.archiveDos + ": " + e.what());
 }
 
 template <class... Mode>
-std::unique_ptr<ArchiveReader> open(const CommandContext& ctx, bool mustExist, Mode... mode)
-{
+std::unique_ptr<ArchiveReader> open(const CommandContext& ctx, bool mustExist, Mode... mode) {
     struct stat st;
     if (::stat(ctx.archiveHost.c_str(), &st) != 0) {
         if (mustExist)
@@ -47,18 +45,15 @@ std::unique_ptr<ArchiveReader> open(const CommandContext& ctx, bool mustExist, M
 
 }  // namespace
 
-std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist)
-{
+std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist) {
     return open(ctx, mustExist);
 }
 
-std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx)
-{
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx) {
     return open(ctx, true, ArchiveReader::Streamed{});
 }
 
-bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e)
-{
+bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e) {
     e = Entry();
     try {
         return reader.readNext(e);
@@ -67,8 +62,7 @@ bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e)
     }
 }
 
-std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx)
-{
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx) {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
     if (!sw.workDir.empty()) {
@@ -81,8 +75,7 @@ std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx)
     return std::make_unique<PendingArchive>(ctx.archiveHost, workHost);
 }
 
-WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pending)
-{
+WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pending) {
     const Switches& sw = ctx.command.switches;
     WriteOptions options;
     options.method = sw.method;
@@ -93,8 +86,7 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 }
 
 void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes)
-{
+                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes) {
     // The stub of a self-extracting program would be lost, and with it the program.
     if (old && old->archiveStart() != 0)
         throw CommandFailure(ResultCode::ArchiveDamaged,
@@ -111,7 +103,10 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     std::string lastName;
     if (ctx.progress) {
         // The writer reports per entry; the caller wants the whole call.
-        struct Overall { std::string name; std::uint64_t base = 0, entryTotal = 0; };
+        struct Overall {
+            std::string name;
+            std::uint64_t base = 0, entryTotal = 0;
+        };
         auto state = std::make_shared<Overall>();
         options.progress = [state, total, &lastName, report = ctx.progress](const std::string& name, std::uint64_t done,
                                                                             std::uint64_t entryTotal) {
@@ -142,8 +137,7 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     pending.commit(old != nullptr);
 }
 
-bool entryMatches(const Entry& e, const std::vector<std::string>& patterns)
-{
+bool entryMatches(const Entry& e, const std::vector<std::string>& patterns) {
     if (patterns.empty())
         return true;
     std::string dosName = e.name;

@@ -26,10 +26,10 @@ using TextOutput = std::function<void(std::string_view)>;
 
 struct CommandContext {
     const Command& command;
-    std::string archiveDos;            // full DOS path
+    std::string archiveDos;  // full DOS path
     std::filesystem::path archiveHost;
-    CallProgress progress;             // may be empty
-    TextOutput output = nullptr;       // may be empty: the text is returned whole
+    CallProgress progress;        // may be empty
+    TextOutput output = nullptr;  // may be empty: the text is returned whole
 };
 
 // The archive as it is now: nullptr when it does not exist (or, with mustExist, throws

@@ -2,8 +2,7 @@
 
 namespace unlha::library {
 
-std::optional<std::vector<Piece>> splitCommandLine(std::string_view line)
-{
+std::optional<std::vector<Piece>> splitCommandLine(std::string_view line) {
     std::vector<Piece> pieces;
     std::size_t i = 0;
     const std::size_t n = line.size();

@@ -12,15 +12,13 @@ namespace {
 
 // Messages may quote names from archives and disks: their control characters are shown
 // escaped, so a name cannot split a line or reach a terminal as an escape sequence.
-CommandResult failed(ResultCode code, const std::string& message)
-{
+CommandResult failed(ResultCode code, const std::string& message) {
     return {code, escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
 }
 
 // The same for a result of several lines: the commands escape what they put into a
 // line, so its line breaks are the only ones left.
-std::string escapeEachLine(const std::string& text)
-{
+std::string escapeEachLine(const std::string& text) {
     std::string out;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
@@ -32,8 +30,7 @@ std::string escapeEachLine(const std::string& text)
     }
 }
 
-CommandResult dispatch(const Command& command, const CommandContext& ctx)
-{
+CommandResult dispatch(const Command& command, const CommandContext& ctx) {
     switch (command.letter) {
     case 'a':
     case 'u': return runAddOrUpdate(ctx);
@@ -48,8 +45,7 @@ CommandResult dispatch(const Command& command, const CommandContext& ctx)
 
 }  // namespace
 
-CommandResult runCommand(const Command& command, const CallProgress& progress, const TextOutput& output)
-{
+CommandResult runCommand(const Command& command, const CallProgress& progress, const TextOutput& output) {
     try {
         const auto full = dos::fullPath(command.archive);
         const auto host = full ? dos::toHost(*full) : std::nullopt;
@@ -72,16 +68,14 @@ CommandResult runCommand(const Command& command, const CallProgress& progress, c
     }
 }
 
-CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress, const TextOutput& output)
-{
+CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgress& progress, const TextOutput& output) {
     auto parsed = parseCommand(pieces);
     if (const auto* err = std::get_if<ParseError>(&parsed))
         return failed(err->code, err->message);
     return runCommand(std::get<Command>(parsed), progress, output);
 }
 
-CommandResult runCommandLine(std::string_view line, const CallProgress& progress, const TextOutput& output)
-{
+CommandResult runCommandLine(std::string_view line, const CallProgress& progress, const TextOutput& output) {
     auto pieces = splitCommandLine(line);
     if (!pieces)
         return failed(ResultCode::BadCommandLine, "unclosed double quote");

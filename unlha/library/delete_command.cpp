@@ -1,7 +1,7 @@
 // The d (delete) command: the entries the patterns name are left out of a new archive;
 // every other entry is copied byte for byte.
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
@@ -9,8 +9,7 @@
 
 namespace unlha::library {
 
-CommandResult runDelete(const CommandContext& ctx)
-{
+CommandResult runDelete(const CommandContext& ctx) {
     const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);
     const auto reader = openArchive(ctx, true);
     std::vector<const Entry*> kept;

@@ -1,19 +1,19 @@
 #include "unlha/library/file_selection.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "platform/dos_platform.h"
@@ -36,8 +36,7 @@ constexpr std::size_t kMaxEntriesAhead = 32768;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
-{
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -46,8 +45,7 @@ bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
     return true;
 }
 
-std::size_t componentCount(std::string_view fullDos)
-{
+std::size_t componentCount(std::string_view fullDos) {
     // "C:\" has none, "C:\A\B" two.
     if (fullDos.size() <= 3)
         return 0;
@@ -55,16 +53,14 @@ std::size_t componentCount(std::string_view fullDos)
 }
 
 // a + b in one allocation, with room for `spare` more characters.
-std::string joined(std::string_view a, std::string_view b, std::size_t spare = 0)
-{
+std::string joined(std::string_view a, std::string_view b, std::size_t spare = 0) {
     std::string s;
     s.reserve(a.size() + b.size() + spare);
     s.append(a).append(b);
     return s;
 }
 
-std::string dosForm(std::string_view stored)
-{
+std::string dosForm(std::string_view stored) {
     std::string s(stored);
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
@@ -76,21 +72,18 @@ std::string dosForm(std::string_view stored)
 class Listing {
 public:
     // Room for the names of `bytes` of directory records (which are longer than their names).
-    void reserve(std::size_t bytes)
-    {
+    void reserve(std::size_t bytes) {
         text_.reserve(text_.size() + bytes);
         names_.reserve(names_.size() + bytes / sizeof(dirent64));
     }
 
-    void add(std::string_view name)
-    {
+    void add(std::string_view name) {
         names_.push_back({static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(name.size())});
         text_.append(name);
         text_.push_back('\0');
     }
 
-    void sort()
-    {
+    void sort() {
         folded_.resize(text_.size());
         std::transform(text_.begin(), text_.end(), folded_.begin(), upper);
         std::sort(names_.begin(), names_.end(), [this](const Name& a, const Name& b) {
@@ -123,8 +116,7 @@ using Files = std::vector<SelectedFile>;
 struct OpenDir {
     int fd = -1;
     Listing names;
-    ~OpenDir()
-    {
+    ~OpenDir() {
         if (fd >= 0)
             ::close(fd);
     }
@@ -156,14 +148,12 @@ struct DirNode {
 class Selector {
 public:
     Selector(const Switches& sw, const std::optional<FileIdentity>& skip, bool mayRepeat)
-        : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1)
-    {
+        : sw_(sw), skip_(skip), mayRepeat_(mayRepeat), maxWorkers_(kWalkThreads - 1) {
         for (const std::string& x : sw_.excludes)
             excludesByPath_ = excludesByPath_ || dos::hasSeparator(x);
     }
 
-    ~Selector()
-    {
+    ~Selector() {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -176,8 +166,7 @@ public:
 
     // Hands the pattern's selection, in order, to `give` in runs of files.
     template <typename Give>
-    void addPattern(const std::string& pattern, Give&& give)
-    {
+    void addPattern(const std::string& pattern, Give&& give) {
         // The directory part and the last component; a root keeps its "\".
         std::string dirPart, last = pattern;
         const std::size_t slash = dos::findLastSeparator(pattern);
@@ -243,8 +232,7 @@ public:
     }
 
 private:
-    DirNode& startWalk(std::string host, std::string prefix, std::string pattern, bool mustRead)
-    {
+    DirNode& startWalk(std::string host, std::string prefix, std::string pattern, bool mustRead) {
         patterns_.push_back(std::move(pattern));
         roots_.push_back(std::make_unique<DirNode>(std::move(host), std::move(prefix), patterns_.back(), mustRead));
         return *roots_.back();
@@ -253,8 +241,7 @@ private:
     // Hands out a walk's entries in order: a directory's files up to each subdirectory,
     // then that subdirectory's, as soon as each directory has been listed.
     template <typename Deliver>
-    void drain(DirNode& root, Deliver& deliver)
-    {
+    void drain(DirNode& root, Deliver& deliver) {
         struct Place {
             DirNode* node;
             std::size_t fileCount;  // before any were handed out
@@ -307,8 +294,7 @@ private:
 
     // Returns once the directory is listed: by this thread when no worker has taken it,
     // else by the worker, this thread listing other waiting directories meanwhile.
-    void await(DirNode& node)
-    {
+    void await(DirNode& node) {
         if (!node.taken.exchange(true)) {
             list(node);
             return;
@@ -332,8 +318,7 @@ private:
     }
 
     // Entries listed and not yet handed out: the in-order pass has taken `n` more.
-    void handedOut(std::size_t n)
-    {
+    void handedOut(std::size_t n) {
         const std::size_t before = ahead_.fetch_sub(n);
         if (before >= kMaxEntriesAhead && before - n < kMaxEntriesAhead) {
             std::lock_guard lock(mutex_);
@@ -342,8 +327,7 @@ private:
     }
 
     // A worker: a task of the pool for as long as the walk lasts.
-    void work()
-    {
+    void work() {
         for (;;) {
             DirNode* node;
             {
@@ -368,8 +352,7 @@ private:
     // the order they are handed out. A thread is started only once work piles up: a small
     // tree is walked on the calling thread alone, sparing thread starts that cost more
     // than its walk.
-    void offer(const std::vector<std::pair<std::size_t, std::unique_ptr<DirNode>>>& subdirs)
-    {
+    void offer(const std::vector<std::pair<std::size_t, std::unique_ptr<DirNode>>>& subdirs) {
         int start = 0;
         {
             std::lock_guard lock(mutex_);
@@ -402,8 +385,7 @@ private:
 
     // Lists one directory and visits each entry; subdirectories to enter are offered to
     // the other threads. Any failure is kept for the in-order pass to report.
-    void list(DirNode& node)
-    {
+    void list(DirNode& node) {
         try {
             read(node);
         } catch (...) {
@@ -423,8 +405,7 @@ private:
         }
     }
 
-    void read(DirNode& node)
-    {
+    void read(DirNode& node) {
         if (node.chunkOf) {
             visitEntries(node, *node.chunkOf);
             return;
@@ -474,8 +455,7 @@ private:
 
     // Visits the node's entries of the listed directory; the subdirectories to enter are
     // offered to the other threads.
-    void visitEntries(DirNode& node, const OpenDir& dir)
-    {
+    void visitEntries(DirNode& node, const OpenDir& dir) {
         node.files.reserve(node.last - node.first);
         std::string parent = node.host;
         if (!parent.ends_with('/'))
@@ -488,15 +468,14 @@ private:
             auto subtree = visit(node.files, parent, node.prefix, name, false, matched, dir.fd);
             if (subtree) {
                 node.subdirs.emplace_back(node.files.size(), std::make_unique<DirNode>(joined(parent, name),
-                                                                                        std::move(*subtree), node.pattern, true));
+                                                                                       std::move(*subtree), node.pattern, true));
             }
         }
         if (!node.subdirs.empty())
             offer(node.subdirs);
     }
 
-    static CommandFailure unreadableDirectory(const std::string& dir)
-    {
+    static CommandFailure unreadableDirectory(const std::string& dir) {
         const int error = errno;  // before the message's allocations
         return CommandFailure(ResultCode::SourceUnreadable, "cannot read directory " + dir + ": " + std::strerror(error));
     }
@@ -507,8 +486,7 @@ private:
     // when given, is the open parent directory: a stat relative to it saves the walk down
     // the whole path for every file.
     std::optional<std::string> visit(Files& out, const std::string& dir, const std::string& prefix,
-                                     std::string_view name, bool named, bool matched, int dirFd)
-    {
+                                     std::string_view name, bool named, bool matched, int dirFd) {
         if (!named && !sw_.allFiles && name.starts_with('.'))
             return std::nullopt;
         if (excluded(name, prefix))
@@ -548,8 +526,7 @@ private:
         return std::nullopt;
     }
 
-    bool excluded(std::string_view name, const std::string& prefix) const
-    {
+    bool excluded(std::string_view name, const std::string& prefix) const {
         const std::string byPath = excludesByPath_ ? dosForm(joined(prefix, name)) : std::string();
         for (const std::string& x : sw_.excludes)
             if (matchesWildcard(x, dos::hasSeparator(x) ? std::string_view(byPath) : name))
@@ -567,7 +544,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable queueChanged_, workersGone_;
-    std::vector<DirNode*> queue_;  // listed by whoever takes a node first
+    std::vector<DirNode*> queue_;        // listed by whoever takes a node first
     std::atomic<std::size_t> ahead_{0};  // entries listed, not yet handed out
     int maxWorkers_;
     int threads_ = 0;       // workers running or being handed over
@@ -575,8 +552,7 @@ private:
     bool stop_ = false;
 };
 
-bool namesMayRepeat(const std::vector<std::string>& patterns, const Switches& switches)
-{
+bool namesMayRepeat(const std::vector<std::string>& patterns, const Switches& switches) {
     // With -x each pattern's names are distinct paths; only another pattern or bare
     // names can bring one again.
     return patterns.size() > 1 || !switches.storePaths;
@@ -585,8 +561,7 @@ bool namesMayRepeat(const std::vector<std::string>& patterns, const Switches& sw
 }  // namespace
 
 std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
-                                      const std::optional<FileIdentity>& skip)
-{
+                                      const std::optional<FileIdentity>& skip) {
     std::vector<SelectedFile> out;
     Selector selector(switches, skip, namesMayRepeat(patterns, switches));
     for (const std::string& p : patterns)
@@ -600,8 +575,7 @@ std::vector<SelectedFile> selectFiles(const std::vector<std::string>& patterns, 
 }
 
 std::size_t selectFiles(const std::vector<std::string>& patterns, const Switches& switches,
-                        const std::optional<FileIdentity>& skip, const std::function<void(SelectedFile&&)>& emit)
-{
+                        const std::optional<FileIdentity>& skip, const std::function<void(SelectedFile&&)>& emit) {
     std::size_t emitted = 0;
     Selector selector(switches, skip, namesMayRepeat(patterns, switches));
     for (const std::string& p : patterns)

@@ -29,7 +29,9 @@
 namespace unlha::library {
 
 struct SelectedFile {
-    enum class Kind { File, Directory, Link };
+    enum class Kind { File,
+                      Directory,
+                      Link };
     Kind kind = Kind::File;
     std::string host;  // host path (a string: a std::filesystem::path per file costs its parse)
     std::string name;  // stored name, components joined by "/"

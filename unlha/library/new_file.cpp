@@ -1,12 +1,12 @@
 #include "unlha/library/new_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "unlha/archive/temporary_file.h"
 #include "unlha/library/command_failure.h"
@@ -16,20 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail(ResultCode code, const std::string& what, int e)
-{
+[[noreturn]] void fail(ResultCode code, const std::string& what, int e) {
     throw CommandFailure(code, what + ": " + std::strerror(e));
 }
 
 ResultCode destinationCode(int e) { return writeCode(e, ResultCode::ReadOnly, ResultCode::CannotCreateArchive); }
 
-[[noreturn]] void cannotReplace(const fs::path& target, int e)
-{
+[[noreturn]] void cannotReplace(const fs::path& target, int e) {
     fail(e == EISDIR ? ResultCode::CannotCreateArchive : destinationCode(e), "cannot replace " + target.string(), e);
 }
 
-void syncDirectory(const fs::path& dir)
-{
+void syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -39,8 +36,7 @@ void syncDirectory(const fs::path& dir)
 
 // Renames `from` to `to` unless `to` exists (EEXIST); 0 or the errno. A file system
 // that cannot rename so (EINVAL) is asked whether `to` exists first.
-int renameNoReplace(const fs::path& from, const fs::path& to)
-{
+int renameNoReplace(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
@@ -53,20 +49,23 @@ int renameNoReplace(const fs::path& from, const fs::path& to)
 
 }  // namespace
 
-ResultCode writeCode(int e, ResultCode denied, ResultCode missing)
-{
+ResultCode writeCode(int e, ResultCode denied, ResultCode missing) {
     switch (e) {
-    case ENOSPC: case EDQUOT: case EFBIG: return ResultCode::NoSpace;
-    case EROFS: case EACCES: case EPERM: return denied;
-    case ENOENT: case ENOTDIR: return missing;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ResultCode::NoSpace;
+    case EROFS:
+    case EACCES:
+    case EPERM: return denied;
+    case ENOENT:
+    case ENOTDIR: return missing;
     default: return ResultCode::IoError;
     }
 }
 
 bool NewFile::unnamedUnsupported(int e) { return unnamedFilesUnsupported(e); }
 
-NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, Form form)
-{
+NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, Form form) {
     if (form == Form::UnnamedWherePossible) {
         fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd_ >= 0)
@@ -91,8 +90,7 @@ NewFile::NewFile(const fs::path& dir, ResultCode denied, ResultCode missing, For
     }
 }
 
-NewFile::~NewFile()
-{
+NewFile::~NewFile() {
     if (fd_ >= 0)
         ::close(fd_);
     // After replace() the name is gone already.
@@ -101,8 +99,7 @@ NewFile::~NewFile()
     guard_.reset();
 }
 
-fs::path NewFile::linkBeside(const fs::path& target)
-{
+fs::path NewFile::linkBeside(const fs::path& target) {
     const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     int e = dir ? EEXIST : errno;
     for (int attempt = 0; e == EEXIST && attempt < 8; ++attempt) {
@@ -119,15 +116,15 @@ fs::path NewFile::linkBeside(const fs::path& target)
     cannotReplace(target, e);
 }
 
-bool NewFile::replace(const fs::path& target, bool existing)
-{
+bool NewFile::replace(const fs::path& target, bool existing) {
     if (::fsync(fd_) != 0)
         fail(destinationCode(errno), "cannot write " + target.string(), errno);
     if (!existing) {
         // The file takes the free name at once (no temporary name, no moment to leave
         // one behind); a name taken meanwhile belongs to a writer that came first.
         const UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        int e = !dir ? errno : named() ? renameNoReplace(name_, target) : linkUnnamed(fd_, dir.get(), target.filename().string());
+        int e = !dir ? errno : named() ? renameNoReplace(name_, target)
+                                       : linkUnnamed(fd_, dir.get(), target.filename().string());
         if (e == EXDEV)
             return false;
         if (e == EEXIST)

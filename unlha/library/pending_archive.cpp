@@ -1,10 +1,10 @@
 #include "unlha/library/pending_archive.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "unlha/library/command_failure.h"
 
@@ -14,8 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Copies all of `in` to `out` at its current offset.
-void copyFile(int in, int out, const fs::path& target)
-{
+void copyFile(int in, int out, const fs::path& target) {
     off_t from = 0;
     for (;;) {
         ssize_t n = ::copy_file_range(in, &from, out, nullptr, 1 << 30, 0);
@@ -49,8 +48,7 @@ void copyFile(int in, int out, const fs::path& target)
 }  // namespace
 
 PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
-    : archive_(archive), destDir_(archive.parent_path())
-{
+    : archive_(archive), destDir_(archive.parent_path()) {
     struct stat destSt, workSt;
     if (::stat(destDir_.c_str(), &destSt) != 0 || !S_ISDIR(destSt.st_mode))
         throw CommandFailure(ResultCode::CannotCreateArchive, "the archive's directory does not exist: " + destDir_.string());
@@ -64,8 +62,7 @@ PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
         file_ = std::make_unique<NewFile>(writeDir_, ResultCode::WorkDirUnusable, ResultCode::WorkDirUnusable);
 }
 
-void PendingArchive::commit(bool existing)
-{
+void PendingArchive::commit(bool existing) {
     // A work directory on the archive's device may still be another mount (a bind
     // mount): the link or rename then says EXDEV, and the file is copied across like any other.
     if (sameFileSystem_ && file_->replace(archive_, existing))

@@ -20,15 +20,12 @@
 namespace unlha::library {
 namespace {
 
-
-void noneMatched(std::size_t count, const std::vector<std::string>& patterns)
-{
+void noneMatched(std::size_t count, const std::vector<std::string>& patterns) {
     if (count == 0 && !patterns.empty())
         throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + patterns.front());
 }
 
-std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns)
-{
+std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vector<std::string>& patterns) {
     std::vector<const Entry*> out;
     for (const Entry& e : reader.entries())
         if (entryMatches(e, patterns))
@@ -40,8 +37,7 @@ std::vector<const Entry*> matching(const ArchiveReader& reader, const std::vecto
 // A listing handed to the caller's output goes in pieces of about this size.
 constexpr std::size_t kOutputPiece = 64 << 10;
 
-std::string localTime(std::int64_t t)
-{
+std::string localTime(std::int64_t t) {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
     ::localtime_r(&tt, &tm);
@@ -51,8 +47,7 @@ std::string localTime(std::int64_t t)
 }
 
 // A comment as a listing shows it: only when it is text, its control characters as "?".
-std::string shownComment(const std::string& comment)
-{
+std::string shownComment(const std::string& comment) {
     if (!isValidUtf8(comment))
         return {};
     std::string s = comment;
@@ -67,28 +62,24 @@ class EntryFailures {
 public:
     // One line each, whatever the names in it hold.
     void note(const std::string& message) { text_ += escapeControls(message) + '\n'; }
-    void fail(ResultCode code, const std::string& message)
-    {
+    void fail(ResultCode code, const std::string& message) {
         if (code_ == ResultCode::Ok)
             code_ = code;
         ++count_;
         note(message);
     }
-    void fail(const Entry& e, const ArchiveError& err)
-    {
+    void fail(const Entry& e, const ArchiveError& err) {
         const std::string what = err.what();
         fail(codeForErrorKind(err.kind()), what.starts_with(e.name + ":") ? what : e.name + ": " + what);
     }
     std::size_t count() const { return count_; }
-    CommandResult result(const std::string& summary) const
-    {
+    CommandResult result(const std::string& summary) const {
         if (code_ == ResultCode::Ok)
             return {code_, text_ + summary};
         return {code_, text_ + summary + " (" + codeText(code_) + ": " + std::string(resultMeaning(code_)) + ")"};
     }
     // The end of a command that stops at once with code: the messages so far, then its own.
-    CommandResult stop(ResultCode code, const std::string& message) const
-    {
+    CommandResult stop(ResultCode code, const std::string& message) const {
         return {code, text_ + escapeControls(message) + " (" + codeText(code) + ": " + std::string(resultMeaning(code)) + ")"};
     }
 
@@ -98,15 +89,13 @@ private:
     std::string text_;
 };
 
-std::string unsupportedMessage(const Entry& e, const char* what)
-{
+std::string unsupportedMessage(const Entry& e, const char* what) {
     return e.name + ": " + what + ": method " + std::string(e.methodName()) + " is not supported";
 }
 
 // How much of an absolute stored name ("/abs/name", a Macintosh volume "/Untitled/x",
 // "C:/x") goes to make it relative to the target: its drive and leading slashes.
-std::size_t absolutePrefix(const std::string& name)
-{
+std::size_t absolutePrefix(const std::string& name) {
     std::size_t from = 0;
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (name.size() >= 3 && letter(name[0]) && name[1] == ':' && name[2] == '/')
@@ -118,8 +107,7 @@ std::size_t absolutePrefix(const std::string& name)
 
 // Whether a part of the '/'-separated name satisfies pred.
 template <class Pred>
-bool anyPart(const std::string& name, Pred pred)
-{
+bool anyPart(const std::string& name, Pred pred) {
     const std::string_view all = name;
     for (std::size_t start = 0;;) {
         const std::size_t end = all.find('/', start);
@@ -131,14 +119,12 @@ bool anyPart(const std::string& name, Pred pred)
     }
 }
 
-bool hasParentStep(const std::string& name)
-{
+bool hasParentStep(const std::string& name) {
     return anyPart(name, [](std::string_view part) { return part == ".."; });
 }
 
 // "", ".", "./.": a name for the directory it is extracted into.
-bool namesTheTarget(const std::string& name)
-{
+bool namesTheTarget(const std::string& name) {
     return !anyPart(name, [](std::string_view part) { return !part.empty() && part != "."; });
 }
 
@@ -146,8 +132,7 @@ bool namesTheTarget(const std::string& name)
 
 // The entries are read one at a time, so that listing or testing a huge archive holds
 // one entry, not all of them.
-CommandResult runList(const CommandContext& ctx)
-{
+CommandResult runList(const CommandContext& ctx) {
     const auto reader = openArchiveStreamed(ctx);
     const std::vector<std::string>& patterns = ctx.command.patterns;
     std::string text = "  original    packed  ratio method  time stamp          name\n";
@@ -204,8 +189,7 @@ CommandResult runList(const CommandContext& ctx)
     return {ResultCode::Ok, text};
 }
 
-CommandResult runTest(const CommandContext& ctx)
-{
+CommandResult runTest(const CommandContext& ctx) {
     const std::vector<std::string>& patterns = ctx.command.patterns;
     // A first pass reads every header, as opening the whole archive did: a damaged header
     // anywhere is reported before any entry is tested, and the progress has its total.
@@ -246,8 +230,7 @@ CommandResult runTest(const CommandContext& ctx)
                            " entries tested without error");
 }
 
-CommandResult runExtract(const CommandContext& ctx)
-{
+CommandResult runExtract(const CommandContext& ctx) {
     const bool withPaths = ctx.command.letter == 'x';
     std::vector<std::string> patterns = ctx.command.patterns;
     std::string targetDos = dos::currentDir();
@@ -300,8 +283,10 @@ CommandResult runExtract(const CommandContext& ctx)
             if (err.kind() == ErrorKind::NoSpace || err.kind() == ErrorKind::ReadOnly)
                 return failures.stop(codeForErrorKind(err.kind()), e->name + ": " + err.what());
             if (err.sysErrno() == ENOTDIR)
-                failures.fail(ResultCode::IoError, e->name + ": not extracted: a file extracted before (or already there) "
-                                                             "has the name of a directory on its path (" + err.what() + ")");
+                failures.fail(ResultCode::IoError, e->name +
+                                                       ": not extracted: a file extracted before (or already there) "
+                                                       "has the name of a directory on its path (" +
+                                                       err.what() + ")");
             else
                 failures.fail(*e, err);
         }

@@ -4,8 +4,7 @@
 
 namespace unlha::library {
 
-std::string_view resultMeaning(ResultCode code)
-{
+std::string_view resultMeaning(ResultCode code) {
     switch (code) {
     case ResultCode::Ok: return "success";
     case ResultCode::NoSpace: return "not enough free space on the destination or work drive";
@@ -32,8 +31,7 @@ std::string_view resultMeaning(ResultCode code)
     return "unknown result code";
 }
 
-ResultCode codeForErrorKind(ErrorKind kind)
-{
+ResultCode codeForErrorKind(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::NoSpace: return ResultCode::NoSpace;
     case ErrorKind::ReadOnly: return ResultCode::ReadOnly;
@@ -48,8 +46,7 @@ ResultCode codeForErrorKind(ErrorKind kind)
     return ResultCode::InternalError;
 }
 
-std::string codeText(ResultCode code)
-{
+std::string codeText(ResultCode code) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(code));
     return buf;

@@ -25,8 +25,7 @@ UnLhaProgressCallback progressCallback = nullptr;
 void* progressUser = nullptr;
 
 // Copies as much of the text as fits, cut at a character boundary, NUL-terminated.
-void copyOut(const std::string& text, char* output, unsigned long size)
-{
+void copyOut(const std::string& text, char* output, unsigned long size) {
     if (!output || size == 0)
         return;
     std::size_t n = std::min<std::size_t>(text.size(), size - 1);
@@ -43,8 +42,7 @@ struct RunningMark {
 
 }  // namespace
 
-extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned long size)
-{
+extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned long size) {
     RunningMark mark;
     try {
         std::lock_guard lock(callMutex);
@@ -55,7 +53,7 @@ extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned lo
             std::lock_guard plock(progressMutex);
             if (progressCallback) {
                 progress = [cb = progressCallback, user = progressUser](const std::string& name, std::uint64_t done,
-                                                                         std::uint64_t total) {
+                                                                        std::uint64_t total) {
                     cb(user, name.c_str(), done, total);
                 };
             }
@@ -76,23 +74,19 @@ extern "C" UNLHA_EXPORT int Unlha(const char* command, char* output, unsigned lo
     }
 }
 
-extern "C" UNLHA_EXPORT int UnLhaGetRunning(void)
-{
+extern "C" UNLHA_EXPORT int UnLhaGetRunning(void) {
     return running.load() > 0 ? 1 : 0;
 }
 
-extern "C" UNLHA_EXPORT int UnLhaGetVersion(void)
-{
+extern "C" UNLHA_EXPORT int UnLhaGetVersion(void) {
     return unlha::library::kLibraryVersion;
 }
 
-extern "C" UNLHA_EXPORT int UnLhaSetBackGroundMode(int)
-{
+extern "C" UNLHA_EXPORT int UnLhaSetBackGroundMode(int) {
     return 1;
 }
 
-extern "C" UNLHA_EXPORT void UnLhaSetProgressCallback(UnLhaProgressCallback callback, void* user)
-{
+extern "C" UNLHA_EXPORT void UnLhaSetProgressCallback(UnLhaProgressCallback callback, void* user) {
     std::lock_guard lock(progressMutex);
     progressCallback = callback;
     progressUser = user;

@@ -11,13 +11,15 @@ namespace {
 // Code points with ASCII letters folded to upper case. Where the text is not valid UTF-8,
 // a CP932 double-byte character is one unit (its trail byte is never folded) and any
 // other byte stands for itself, so any name can be matched and "?" takes one character.
-std::vector<std::uint32_t> folded(std::string_view s)
-{
+std::vector<std::uint32_t> folded(std::string_view s) {
     std::vector<std::uint32_t> out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2
+                                     : (b >> 4) == 14  ? 3
+                                     : (b >> 3) == 30  ? 4
+                                                       : 0;
         bool valid = len != 0 && i + len <= s.size();
         for (std::size_t k = 1; valid && k < len; ++k)
             valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
@@ -43,8 +45,7 @@ std::vector<std::uint32_t> folded(std::string_view s)
 }
 
 // Iterative glob with single-star backtracking: linear in practice, no recursion.
-bool glob(const std::vector<std::uint32_t>& p, const std::vector<std::uint32_t>& n)
-{
+bool glob(const std::vector<std::uint32_t>& p, const std::vector<std::uint32_t>& n) {
     std::size_t pi = 0, ni = 0, starP = SIZE_MAX, starN = 0;
     while (ni < n.size()) {
         if (pi < p.size() && p[pi] == '*') {
@@ -67,13 +68,11 @@ bool glob(const std::vector<std::uint32_t>& p, const std::vector<std::uint32_t>&
 
 }  // namespace
 
-bool hasWildcards(std::string_view pattern)
-{
+bool hasWildcards(std::string_view pattern) {
     return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
-bool matchesWildcard(std::string_view pattern, std::string_view name)
-{
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
     if (pattern == "*.*" || pattern == "*")
         return true;
     const auto p = folded(pattern);

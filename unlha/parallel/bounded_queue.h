@@ -18,8 +18,7 @@ class BoundedQueue {
 public:
     explicit BoundedQueue(std::size_t capacity) : capacity_(capacity ? capacity : 1) {}
 
-    bool push(T item)
-    {
+    bool push(T item) {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return stopped_ || items_.size() < capacity_; });
         if (stopped_)
@@ -33,16 +32,14 @@ public:
     void close() { end(nullptr); }
     void fail(std::exception_ptr error) { end(std::move(error)); }
 
-    void stop()
-    {
+    void stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         room_.notify_all();
     }
 
     // The next item; std::nullopt after the last, or the producer's error thrown.
-    std::optional<T> pop()
-    {
+    std::optional<T> pop() {
         std::unique_lock lock(mutex_);
         filled_.wait(lock, [this] { return closed_ || !items_.empty(); });
         if (items_.empty()) {
@@ -58,8 +55,7 @@ public:
     }
 
 private:
-    void end(std::exception_ptr error)
-    {
+    void end(std::exception_ptr error) {
         std::lock_guard lock(mutex_);
         closed_ = true;
         error_ = std::move(error);

@@ -33,18 +33,17 @@ public:
         std::uint64_t maxHeld = std::numeric_limits<std::uint64_t>::max();
     };
     using Weigh = std::function<std::uint64_t(const Job&)>;
-    enum class Where { Anywhere, Here };
+    enum class Where { Anywhere,
+                       Here };
 
     OrderedWork(ThreadPool& pool, Limits limits, Weigh weigh = {})
-        : pool_(pool), limits_(limits), weigh_(std::move(weigh))
-    {
+        : pool_(pool), limits_(limits), weigh_(std::move(weigh)) {
         if (limits_.maxAhead == 0)
             limits_.maxAhead = 1;
     }
 
     // Jobs not begun are dropped; waits for the ones running.
-    ~OrderedWork()
-    {
+    ~OrderedWork() {
         std::unique_lock lock(mutex_);
         stopping_ = true;
         workAvailable_.notify_all();
@@ -57,8 +56,7 @@ public:
 
     // Appends a job, waiting while maxAhead jobs are untaken. Returns false, dropping the
     // job, once stop() was called.
-    bool submit(std::unique_ptr<Job> job, Where where = Where::Anywhere)
-    {
+    bool submit(std::unique_ptr<Job> job, Where where = Where::Anywhere) {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return stopping_ || slots_.size() < limits_.maxAhead; });
         if (stopping_)
@@ -80,15 +78,13 @@ public:
     }
 
     // Whether submit() would not wait.
-    bool hasRoom() const
-    {
+    bool hasRoom() const {
         std::lock_guard lock(mutex_);
         return slots_.size() < limits_.maxAhead;
     }
 
     // No more jobs come: next() gives nullptr after the last, or throws `error` when given.
-    void finish(std::exception_ptr error = nullptr)
-    {
+    void finish(std::exception_ptr error = nullptr) {
         std::lock_guard lock(mutex_);
         finished_ = true;
         error_ = std::move(error);
@@ -97,8 +93,7 @@ public:
     }
 
     // Drops the jobs not begun and makes submit() return false from now on.
-    void stop()
-    {
+    void stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         workAvailable_.notify_all();
@@ -108,8 +103,7 @@ public:
     // The next job in submission order once it is done; nullptr after the last. While a
     // worker runs it, `waiting` is called with it (on this thread) every `interval`.
     std::unique_ptr<Job> next(const std::function<void(const Job&)>& waiting = {},
-                              std::chrono::milliseconds interval = std::chrono::milliseconds(100))
-    {
+                              std::chrono::milliseconds interval = std::chrono::milliseconds(100)) {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (slots_.empty()) {
@@ -156,7 +150,9 @@ public:
     }
 
 private:
-    enum class State { Waiting, Running, Done };
+    enum class State { Waiting,
+                       Running,
+                       Done };
     struct Slot {
         std::unique_ptr<Job> job;
         bool here = false;
@@ -166,15 +162,13 @@ private:
     };
 
     // With mutex_ held.
-    void begin(Slot& s)
-    {
+    void begin(Slot& s) {
         if (!s.here)
             --waitingAnywhere_;
         s.state = State::Running;
     }
 
-    static void run(Slot& s)
-    {
+    static void run(Slot& s) {
         try {
             (*s.job)();
         } catch (...) {
@@ -183,16 +177,14 @@ private:
     }
 
     // With mutex_ held.
-    void end(Slot& s)
-    {
+    void end(Slot& s) {
         s.state = State::Done;
         s.weight = weigh_ && !s.error ? weigh_(*s.job) : 0;
         held_ += s.weight;
     }
 
     // The first job a worker may begin, or nullptr. With mutex_ held.
-    Slot* beginnable()
-    {
+    Slot* beginnable() {
         if (waitingAnywhere_ == 0 || held_ >= limits_.maxHeld)
             return nullptr;
         for (Slot& s : slots_)
@@ -203,8 +195,7 @@ private:
 
     // With mutex_ held. A runner that cannot start leaves the work to the others, or to
     // the consumer.
-    void startRunner()
-    {
+    void startRunner() {
         ++runners_;
         ++busy_;
         if (!pool_.tryRun([this] { runner(); })) {
@@ -213,8 +204,7 @@ private:
         }
     }
 
-    void runner()
-    {
+    void runner() {
         std::unique_lock lock(mutex_);
         for (;;) {
             Slot* s = nullptr;
@@ -243,7 +233,7 @@ private:
     Weigh weigh_;
     mutable std::mutex mutex_;
     std::condition_variable room_, headChanged_, workAvailable_, runnersGone_;
-    std::deque<Slot> slots_;  // submitted, not yet taken, in order
+    std::deque<Slot> slots_;           // submitted, not yet taken, in order
     std::size_t waitingAnywhere_ = 0;  // slots a worker may begin
     std::uint64_t held_ = 0;           // weight of the done slots
     unsigned runners_ = 0, busy_ = 0;  // workers, and those of them not waiting for work

@@ -4,8 +4,7 @@
 
 namespace unlha::parallel {
 
-ThreadPool::~ThreadPool()
-{
+ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -15,8 +14,7 @@ ThreadPool::~ThreadPool()
         t.join();
 }
 
-bool ThreadPool::tryRun(std::function<void()> task)
-{
+bool ThreadPool::tryRun(std::function<void()> task) {
     std::unique_lock lock(mutex_);
     if (stopping_)
         return false;
@@ -48,20 +46,17 @@ bool ThreadPool::tryRun(std::function<void()> task)
     return false;
 }
 
-std::size_t ThreadPool::threads() const
-{
+std::size_t ThreadPool::threads() const {
     std::lock_guard lock(mutex_);
     return threads_.size();
 }
 
-ThreadPool& ThreadPool::shared()
-{
+ThreadPool& ThreadPool::shared() {
     static ThreadPool pool;
     return pool;
 }
 
-void ThreadPool::loop()
-{
+void ThreadPool::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !handed_.empty(); });

@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -62,8 +62,7 @@ public:
     TaskResult() = default;
     explicit TaskResult(std::future<R> f) : future_(std::move(f)) {}
     TaskResult(TaskResult&&) = default;
-    TaskResult& operator=(TaskResult&& other)
-    {
+    TaskResult& operator=(TaskResult&& other) {
         awaitRunning();
         future_ = std::move(other.future_);
         return *this;
@@ -74,8 +73,7 @@ public:
     R get() { return future_.get(); }
 
 private:
-    void awaitRunning()
-    {
+    void awaitRunning() {
         if (future_.valid() && future_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
             future_.wait();
     }
@@ -87,8 +85,7 @@ private:
 // thread can take it (nothing ran).
 template <class Task>
 auto runOnPool(Task task, ThreadPool& pool = ThreadPool::shared())
-    -> std::optional<TaskResult<std::invoke_result_t<Task&>>>
-{
+    -> std::optional<TaskResult<std::invoke_result_t<Task&>>> {
     using R = std::invoke_result_t<Task&>;
     // Shared with the pool's thread, so that the state the future waits on outlives the
     // task's last touch of it.
@@ -102,8 +99,7 @@ auto runOnPool(Task task, ThreadPool& pool = ThreadPool::shared())
 // Runs `task` on a thread of `pool`, or, where none can take it, in get().
 template <class Task>
 auto runOnPoolOrDeferred(Task task, ThreadPool& pool = ThreadPool::shared())
-    -> TaskResult<std::invoke_result_t<Task&>>
-{
+    -> TaskResult<std::invoke_result_t<Task&>> {
     if (auto started = runOnPool(task, pool))
         return std::move(*started);
     return TaskResult<std::invoke_result_t<Task&>>(std::async(std::launch::deferred, std::move(task)));

@@ -19,8 +19,7 @@ namespace sandbox {
 
 namespace {
 
-fs::path makeRoot()
-{
+fs::path makeRoot() {
     std::string pattern = (fs::temp_directory_path() / "velmora-engine-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         std::abort();
@@ -41,8 +40,7 @@ fs::path makeRoot()
     return root;
 }
 
-QStringList sortedFiles(QStringList names)
-{
+QStringList sortedFiles(QStringList names) {
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString& n) { return n.isEmpty() || n.endsWith(u'/'); }),
                 names.end());
@@ -50,29 +48,25 @@ QStringList sortedFiles(QStringList names)
     return names;
 }
 
-QStringList lines(const std::string& text)
-{
+QStringList lines(const std::string& text) {
     return QString::fromUtf8(text).split(u'\n');
 }
 
 }  // namespace
 
-fs::path root()
-{
+fs::path root() {
     static const fs::path* const r = new fs::path(makeRoot());  // outlives the exit cleanup
     return *r;
 }
 
-fs::path host(const QString& dosPath)
-{
+fs::path host(const QString& dosPath) {
     root();
     const auto h = dos::toHost(dosPath.toStdString());
     EXPECT_TRUE(h.has_value()) << dosPath.toStdString();
     return h.value_or(fs::path());
 }
 
-QString testDir()
-{
+QString testDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
@@ -82,8 +76,7 @@ QString testDir()
     return QStringLiteral("D:\\") + QString::fromStdString(name);
 }
 
-void makeTree(const fs::path& dir, const QStringList& paths)
-{
+void makeTree(const fs::path& dir, const QStringList& paths) {
     for (const QString& p : paths) {
         const fs::path target = dir / p.toStdString();
         if (p.endsWith(u'/')) {
@@ -95,8 +88,7 @@ void makeTree(const fs::path& dir, const QStringList& paths)
     }
 }
 
-void resetSettings(const QString& tmp)
-{
+void resetSettings(const QString& tmp) {
     TMP_DIR = tmp;
     UCase = true;
     Lzh_Option = QStringLiteral("u -+");
@@ -105,32 +97,28 @@ void resetSettings(const QString& tmp)
     Jibun = 0;
 }
 
-bool loadRealLibrary()
-{
+bool loadRealLibrary() {
     root();
     dos::setSystemDirectory(VELMORA_SYSTEM_DIR);
     Unlha_Check();
     return Unlha_Found;
 }
 
-bool loadFakeLibrary(const char* kind)
-{
+bool loadFakeLibrary(const char* kind) {
     root();
     dos::setSystemDirectory(fs::path(VELMORA_FAKES_DIR) / kind);
     Unlha_Check();
     return Unlha_Found;
 }
 
-std::string quoted(const fs::path& p)
-{
+std::string quoted(const fs::path& p) {
     std::string s = "'";
     for (char c : p.string())
         s += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return s + "'";
 }
 
-QStringList namesByLhasa(const fs::path& archive)
-{
+QStringList namesByLhasa(const fs::path& archive) {
     const Run run = shell("lhasa -l " + quoted(archive));
     if (run.status != 0)
         return {QStringLiteral("lhasa failed: ") + QString::fromStdString(run.out)};
@@ -148,16 +136,14 @@ QStringList namesByLhasa(const fs::path& archive)
     return sortedFiles(names);
 }
 
-QStringList namesByBsdtar(const fs::path& archive)
-{
+QStringList namesByBsdtar(const fs::path& archive) {
     const Run run = shell("bsdtar -tf " + quoted(archive));
     if (run.status != 0)
         return {QStringLiteral("bsdtar failed: ") + QString::fromStdString(run.out)};
     return sortedFiles(lines(run.out));
 }
 
-QStringList namesBy7zz(const fs::path& archive)
-{
+QStringList namesBy7zz(const fs::path& archive) {
     const Run run = shell("7zz l -slt -sccUTF-8 " + quoted(archive));
     if (run.status != 0)
         return {QStringLiteral("7zz failed: ") + QString::fromStdString(run.out)};

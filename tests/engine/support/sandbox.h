@@ -16,7 +16,7 @@
 
 namespace sandbox {
 
-std::filesystem::path root();                      // the process's temporary root
+std::filesystem::path root();                        // the process's temporary root
 std::filesystem::path host(const QString& dosPath);  // host form of a DOS path (must resolve)
 
 // A fresh empty directory D:\<name> for the current test (removed first if it exists);

@@ -19,7 +19,10 @@ public:
     void select(int index) override { selected = index; }
     void append(const QString& text) override { lines.push_back(text); }
     void removeFirst() override { lines.pop_front(); }
-    void clear() override { lines.clear(); selected = -1; }
+    void clear() override {
+        lines.clear();
+        selected = -1;
+    }
     QStringList all() const { return QStringList(lines.begin(), lines.end()); }
 
     std::deque<QString> lines;
@@ -48,14 +51,22 @@ public:
     LogList& log() override { return logList; }
     QString outputDir() const override { return output; }
     void clearDirInSelection() override { events << QStringLiteral("clearDirIn"); }
-    void lockWindow() override { locked = true; events << QStringLiteral("lock"); }
-    void unlockWindow() override { locked = false; events << QStringLiteral("unlock"); }
+    void lockWindow() override {
+        locked = true;
+        events << QStringLiteral("lock");
+    }
+    void unlockWindow() override {
+        locked = false;
+        events << QStringLiteral("unlock");
+    }
     void OutLabel_Reset() override { ++outLabelResets; }
     void Button_Check() override { events << QStringLiteral("Button_Check"); }
-    void processEvents() override { ++pumps; if (onPump) onPump(*this); }
+    void processEvents() override {
+        ++pumps;
+        if (onPump) onPump(*this);
+    }
     bool cancelFlag() const override { return cancel; }
-    void setCancelFlag(bool on) override
-    {
+    void setCancelFlag(bool on) override {
         cancel = on;
         events << (on ? QStringLiteral("Cancel_Flag on") : QStringLiteral("Cancel_Flag off"));
     }

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-#include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/mount.h>
-#include <sys/stat.h>
+#include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace scratch {
 

@@ -31,10 +31,10 @@ public:
     QString openFileName(QWidget* owner, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* owner, const FileDialogRequest& request) override;
 
-    std::deque<bool> answers;         // for ask(); an empty queue answers No
-    std::deque<QString> fileNames;    // for both file dialogs; empty = cancelled
-    QStringList questions;            // every ask() text, in order
-    QStringList messages;             // every inform() text, in order
+    std::deque<bool> answers;       // for ask(); an empty queue answers No
+    std::deque<QString> fileNames;  // for both file dialogs; empty = cancelled
+    QStringList questions;          // every ask() text, in order
+    QStringList messages;           // every inform() text, in order
     std::vector<FileDialogRequest> fileRequests;
 };
 

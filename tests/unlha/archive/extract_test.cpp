@@ -35,7 +35,8 @@ protected:
                 extractor.extract(r, e);
                 results.push_back("ok");
             } catch (const ArchiveError& x) {
-                results.push_back(x.kind() == ErrorKind::UnsafeName ? "unsafe" : x.kind() == ErrorKind::Crc ? "crc" : "other");
+                results.push_back(x.kind() == ErrorKind::UnsafeName ? "unsafe" : x.kind() == ErrorKind::Crc ? "crc"
+                                                                                                            : "other");
             }
         }
         extractor.finish();
@@ -64,7 +65,10 @@ TEST_F(ArchiveExtract, HostileNamesAreRefusedAndWriteNothing) {
         {"parent directory", level2({{0x01, "evil"}, {0x02, "..\xFF"}}, "x")},
         {"parent inside a path", level2({{0x01, "evil"}, {0x02, "a\xFF..\xFF..\xFF"}}, "x")},
         {"parent through '/' in the file name", level2({{0x01, "a/../../evil"}}, "x")},
-        {"absolute directory", level2({{0x01, "evil"}, {0x02, "\xFF" "tmp\xFF"}}, "x")},
+        {"absolute directory", level2({{0x01, "evil"}, {0x02,
+                                                        "\xFF"
+                                                        "tmp\xFF"}},
+                                      "x")},
         {"absolute level-0 path", level01(0, "\\tmp\\evil", "x")},
         {"level-0 parent", level01(0, "..\\evil", "x")},
         {"UTF-16 parent before a NUL", level2({{0x01, "fine"}, {0x44, std::string(".\0.\0\0\0v\0", 8)}}, "x")},
@@ -106,7 +110,10 @@ TEST_F(ArchiveExtract, DamagedDataLeavesTheExistingFileAndNoTemporary) {
 
 TEST_F(ArchiveExtract, WithoutPathsOnlyTheLastNameIsUsed) {
     std::string a = level2({{0x01, "f.txt"}, {0x02, "dir\xFFsub\xFF"}}, "one");
-    std::string d = level2({{0x02, "dir\xFF" "empty\xFF"}}, "", "-lhd-");
+    std::string d = level2({{0x02,
+                             "dir\xFF"
+                             "empty\xFF"}},
+                           "", "-lhd-");
     EXPECT_EQ(extractAll(a + d, false), (std::vector<std::string>{"ok", "ok"}));
     EXPECT_EQ(snapshot(out_, false), (Snapshot{{"f.txt", "f:one"}}));
 }
@@ -129,8 +136,16 @@ TEST_F(ArchiveExtract, ModeAndTimeAreRestored) {
 // anyway) and keeps its stored time.
 TEST_F(ArchiveExtract, AReadOnlyDirectoryTakesItsFilesAndKeepsItsTime) {
     const std::string archive = level2({{0x02, "ro\xFF"}, {0x50, le16(040555)}}, "", "-lhd-") +
-                                level2({{0x02, "ro\xFF" "sub\xFF"}, {0x50, le16(040500)}}, "", "-lhd-") +
-                                level2({{0x01, "f.txt"}, {0x02, "ro\xFF" "sub\xFF"}, {0x50, le16(0100444)}}, "inside") +
+                                level2({{0x02,
+                                         "ro\xFF"
+                                         "sub\xFF"},
+                                        {0x50, le16(040500)}},
+                                       "", "-lhd-") +
+                                level2({{0x01, "f.txt"}, {0x02,
+                                                          "ro\xFF"
+                                                          "sub\xFF"},
+                                        {0x50, le16(0100444)}},
+                                       "inside") +
                                 level2({{0x01, "g.txt"}, {0x02, "ro\xFF"}}, "beside");
     const uid_t nobody = 65534;
     const bool asNobody = ::geteuid() == 0;

@@ -126,12 +126,12 @@ class ArchiveCodecStreams : public testing::TestWithParam<Method> {};
 
 TEST_P(ArchiveCodecStreams, EveryReaderDecodesTheTrapCases) {
     const std::vector<StreamCase> cases = {
-        {"one-byte", "x"},                                   // one literal: a one-symbol C code
-        {"literals-only", "abcdefgh"},                       // no match in the block
-        {"one-run", std::string(100000, 'a')},               // a literal and long matches
+        {"one-byte", "x"},                      // one literal: a one-symbol C code
+        {"literals-only", "abcdefgh"},          // no match in the block
+        {"one-run", std::string(100000, 'a')},  // a literal and long matches
         {"exactly-one-window", makeText(unlha::windowSize(GetParam()), 3)},
-        {"random", makeRandom(70000, 4)},                    // flat statistics, complete codes
-        {"text", makeText(400000, 5)},                       // several blocks
+        {"random", makeRandom(70000, 4)},  // flat statistics, complete codes
+        {"text", makeText(400000, 5)},     // several blocks
     };
     TempDir tmp;
     for (const StreamCase& c : cases) {

@@ -18,7 +18,7 @@ struct Layout {
     int level;
     std::vector<std::size_t> dataSizes;  // cycled through for `entries` entries
     std::size_t entries;
-    Extensions extra;                    // carried by every header
+    Extensions extra;  // carried by every header
 };
 
 // Bytes this process has read through read/pread so far.

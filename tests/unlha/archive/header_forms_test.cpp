@@ -50,18 +50,12 @@ protected:
 TEST_F(HeaderForms, AreReadAsLhasaReadsThem) {
     const std::string mode = le16(0100644);
     const std::vector<FormCase> cases = {
-        {"level 3", level3({{0x01, "hello.txt"}, {0x02, "dir\xFF"}, {0x50, mode}}, "hello world\n") + level3({{0x01, "b.txt"}}, "bee\n"),
-         {"dir/hello.txt", "b.txt"}, true},
-        {"level 3 between levels 0 and 2", level01(0, "a.txt", "a\n") + level3({{0x01, "m.txt"}}, "m\n") + level2({{0x01, "z.txt"}}, "z\n"),
-         {"a.txt", "m.txt", "z.txt"}, true},
-        {"OS-9/68k level 2, size two bytes short", os9Level2("short.txt", "short data\n") + level2({{0x01, "next.txt"}}, "next\n"),
-         {"short.txt", "next.txt"}, true},
-        {"level 0 name with an Amiga comment", level01(0, std::string("name.txt\0a comment", 18), "abc\n") + level01(0, "second.txt", "2\n"),
-         {"name.txt", "second.txt"}, true},
-        {"level 1 name with an Amiga comment", level01(1, std::string("one.txt\0note", 12), "abc\n") + level01(1, "second.txt", "2\n"),
-         {"one.txt", "second.txt"}, true},
-        {"level 2 name with a NUL", level2({{0x01, std::string("two.txt\0rest", 12)}}, "abc\n") + level2({{0x01, "second.txt"}}, "2\n"),
-         {"two.txt", "second.txt"}, true},
+        {"level 3", level3({{0x01, "hello.txt"}, {0x02, "dir\xFF"}, {0x50, mode}}, "hello world\n") + level3({{0x01, "b.txt"}}, "bee\n"), {"dir/hello.txt", "b.txt"}, true},
+        {"level 3 between levels 0 and 2", level01(0, "a.txt", "a\n") + level3({{0x01, "m.txt"}}, "m\n") + level2({{0x01, "z.txt"}}, "z\n"), {"a.txt", "m.txt", "z.txt"}, true},
+        {"OS-9/68k level 2, size two bytes short", os9Level2("short.txt", "short data\n") + level2({{0x01, "next.txt"}}, "next\n"), {"short.txt", "next.txt"}, true},
+        {"level 0 name with an Amiga comment", level01(0, std::string("name.txt\0a comment", 18), "abc\n") + level01(0, "second.txt", "2\n"), {"name.txt", "second.txt"}, true},
+        {"level 1 name with an Amiga comment", level01(1, std::string("one.txt\0note", 12), "abc\n") + level01(1, "second.txt", "2\n"), {"one.txt", "second.txt"}, true},
+        {"level 2 name with a NUL", level2({{0x01, std::string("two.txt\0rest", 12)}}, "abc\n") + level2({{0x01, "second.txt"}}, "2\n"), {"two.txt", "second.txt"}, true},
         // lhasa stops at the nameless directory (exit 0, the rest unread); 7zz and unar read on.
         {"level 0 directory without a name", level01(0, "", "", {}, "", "-lhd-") + level01(0, "x.txt", "x\n"), {"", "x.txt"}, false},
     };

@@ -41,7 +41,11 @@ TEST(ArchiveReading, DecodesNamesInEveryForm) {
         {"UTF-16 copies win over 8-bit names", level2({{0x01, "garbage"}, {0x44, std::string("n\0\x7e\x30", 4)}, {0x02, "x\xFF"}, {0x45, std::string("d\0\xFF\xFF", 4)}}, "1"), "d/nま"},
         {"code page 932", level2({{0x46, le32(932)}, {0x01, sjis + ".txt"}, {0x02, sjis + "\xFF"}}, "1"), "日本語/日本語.txt"},
         {"code page 65001", level2({{0x46, le32(65001)}, {0x01, "日本語.txt"}}, "1"), "日本語.txt"},
-        {"valid UTF-8 without code page", level2({{0x01, "日本語.txt"}, {0x02, "a\xFF" "b\xFF"}}, "1"), "a/b/日本語.txt"},
+        {"valid UTF-8 without code page", level2({{0x01, "日本語.txt"}, {0x02,
+                                                                         "a\xFF"
+                                                                         "b\xFF"}},
+                                                 "1"),
+         "a/b/日本語.txt"},
         {"Shift-JIS without code page", level2({{0x01, sjis}}, "1"), "日本語"},
         {"neither UTF-8 nor CP932: the bytes", level2({{0x01, "caf\xe9"}, {0x02, "\x81\x20\xFF"}}, "1"), "\x81\x20/caf\xe9"},
         // 0x5C is a trail byte of 表 in CP932, not a separator.

@@ -127,8 +127,10 @@ TEST_F(SelfExtracting, AHeaderLongerThanALevel2HeaderStartsNoArchive) {
 // A Windows program (PE, linked by clang and lld for Windows) with the archive as its overlay.
 TEST_F(SelfExtracting, TheArchiveAfterAWindowsProgramIsRead) {
     writeFile(tmp / "stub.c", "int mainCRTStartup(void) { return 0; }\n");
-    RunResult made = run("clang --target=x86_64-pc-windows-msvc -nostdlib -fuse-ld=lld -Wl,/entry:mainCRTStartup "
-                         "-Wl,/subsystem:console -o " + quote(tmp / "stub.exe") + " " + quote(tmp / "stub.c"));
+    RunResult made = run(
+        "clang --target=x86_64-pc-windows-msvc -nostdlib -fuse-ld=lld -Wl,/entry:mainCRTStartup "
+        "-Wl,/subsystem:console -o " +
+        quote(tmp / "stub.exe") + " " + quote(tmp / "stub.c"));
     if (made.status != 0) GTEST_SKIP() << "no clang and lld for Windows programs: " << made.output;
     const std::string stub = readFile(tmp / "stub.exe");
     ASSERT_EQ(stub.substr(0, 2), "MZ");
@@ -140,7 +142,11 @@ TEST_F(SelfExtracting, TheArchiveAfterAWindowsProgramIsRead) {
 }
 
 TEST_F(SelfExtracting, AFileThatOnlyStartsLikeAnEmptyArchiveIsNoArchive) {
-    const std::string mp4 = std::string("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2avc1mp41", 32) + makeRandom(5000, 3);
+    const std::string mp4 = std::string(
+                                "\0\0\0\x18"
+                                "ftypisom\0\0\x02\0isomiso2avc1mp41",
+                                32) +
+                            makeRandom(5000, 3);
     const std::vector<Stub> cases = {
         {"MP4 video", mp4},
         {"Amiga program without an archive", amigaRun() + makeRandom(3000, 4)},

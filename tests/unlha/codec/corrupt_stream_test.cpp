@@ -106,9 +106,9 @@ void tZeroAndOne(StreamBuilder& b) { b.bits(5, 4).ptLength(1).ptLength(0).ptLeng
 // C code of two one-bit symbols: literal 0 (code 0) and the length-3 match (code 1).
 void cLiteralZeroAndMatch(StreamBuilder& b) {
     tZeroAndOne(b);
-    b.bits(9, 257).bits(1, 1);                               // symbol 0: length 1
-    for (int i = 1; i < 256; ++i) b.bits(1, 0);              // 255 zero lengths
-    b.bits(1, 1);                                            // symbol 256: length 1
+    b.bits(9, 257).bits(1, 1);                   // symbol 0: length 1
+    for (int i = 1; i < 256; ++i) b.bits(1, 0);  // 255 zero lengths
+    b.bits(1, 1);                                // symbol 256: length 1
 }
 
 const HostileCase kHostile[] = {
@@ -163,14 +163,14 @@ const HostileCase kHostile[] = {
          StreamBuilder b;
          b.bits(16, 2);
          cLiteralZeroAndMatch(b);
-         b.bits(4, 0).bits(4, 3);  // P: one class, 3 (distances 5..8)
+         b.bits(4, 0).bits(4, 3);                                       // P: one class, 3 (distances 5..8)
          return b.bits(1, 0).bits(1, 1).bits(2, 0).bits(32, 0).done();  // literal, then a match 5 back
      }},
     {"match_past_the_declared_size", [] {
          StreamBuilder b;
          b.bits(16, 2);
          cLiteralZeroAndMatch(b);
-         b.bits(4, 0).bits(4, 0);  // distance 1
+         b.bits(4, 0).bits(4, 0);                            // distance 1
          return b.bits(1, 0).bits(1, 1).bits(32, 0).done();  // 1 + 3 bytes, 2 declared
      }},
     {"empty_blocks_forever", [] { return Bytes(4000, 0); }},

@@ -18,11 +18,11 @@ struct Input {
 };
 
 const Input kInputs[] = {
-    {"one_byte", [] { return Bytes{'x'}; }},                           // one-symbol C code
-    {"one_literal_repeated", [] { return Bytes(2, 'q'); }},            // literals only, one symbol
+    {"one_byte", [] { return Bytes{'x'}; }},                               // one-symbol C code
+    {"one_literal_repeated", [] { return Bytes(2, 'q'); }},                // literals only, one symbol
     {"bytes_zero_and_one", [] { return Bytes{0, 1, 1, 0, 0, 1, 0, 1}; }},  // C lengths 1, 1: one T symbol
-    {"one_match_symbol", [] { return Bytes(5000, 'r'); }},             // one literal, runs of one length
-    {"distinct_bytes", [] { return randomBytes(40, 3); }},             // literals only, no P code
+    {"one_match_symbol", [] { return Bytes(5000, 'r'); }},                 // one literal, runs of one length
+    {"distinct_bytes", [] { return randomBytes(40, 3); }},                 // literals only, no P code
     {"text", [] { return textBytes(300000, 21); }},
     {"text_past_two_segments", [] { return textBytes(2 * kSegmentBytes + 3, 26); }},
     {"random", [] { return randomBytes(70000, 22); }},

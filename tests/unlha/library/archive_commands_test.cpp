@@ -13,8 +13,7 @@ using namespace unlha_test;
 
 namespace {
 
-std::string packedBytes(const fs::path& archive, const std::string& name)
-{
+std::string packedBytes(const fs::path& archive, const std::string& name) {
     unlha::ArchiveReader r(archive);
     for (const auto& e : r.entries())
         if (e.name == name)
@@ -24,8 +23,7 @@ std::string packedBytes(const fs::path& archive, const std::string& name)
 }
 
 // The DOS form of a host path through Z:, the drive of "/" when no other letter maps it.
-std::string zPath(const fs::path& p)
-{
+std::string zPath(const fs::path& p) {
     std::string s = "Z:" + p.string();
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
@@ -33,8 +31,7 @@ std::string zPath(const fs::path& p)
 
 class ArchiveCommands : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         c = t / "c";
         d = t / "d";
         data = c / "DATA";
@@ -56,8 +53,7 @@ protected:
     }
 
     // The tree the tool's command must archive (hidden, swap files, the pipe left out).
-    std::map<std::string, std::string> expectedTree() const
-    {
+    std::map<std::string, std::string> expectedTree() const {
         auto tree = treeOf(data);
         for (const char* gone : {".hidden", ".hdir", ".hdir/in.txt", "386SPART.PAR", "SUB/win386.swp"})
             tree.erase(gone);
@@ -68,8 +64,7 @@ protected:
     fs::path c, d, data;
 };
 
-TEST_F(ArchiveCommands, TheToolsCommandArchivesTheTree)
-{
+TEST_F(ArchiveCommands, TheToolsCommandArchivesTheTree) {
     std::string out;
     ASSERT_EQ(callUnlha("u -+ -xr  -wC:\\TEMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS D:\\OUT\\DATA.LZH *.*", data,
                         &out),
@@ -96,8 +91,7 @@ TEST_F(ArchiveCommands, TheToolsCommandArchivesTheTree)
     EXPECT_NE(std::find(names.begin(), names.end(), "SUB/DEEP/c.dat"), names.end());
 }
 
-TEST_F(ArchiveCommands, TheProgramMakesTheSameArchive)
-{
+TEST_F(ArchiveCommands, TheProgramMakesTheSameArchive) {
     ASSERT_EQ(callUnlha("u -+ -xr  -wC:\\TEMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS D:\\OUT\\DATA.LZH *.*", data), 0);
     const RunResult r = runUnlha({"u", "-+", "-xr", "-wC:\\TEMP", "-jx386SPART.PAR", "-jxWIN386.SWP", "-jxPAGEFILE.SYS",
                                   "D:\\OUT\\COPY.LZH", "*.*"},
@@ -106,8 +100,7 @@ TEST_F(ArchiveCommands, TheProgramMakesTheSameArchive)
     EXPECT_EQ(readFile(d / "OUT" / "COPY.LZH"), readFile(d / "OUT" / "DATA.LZH"));
 }
 
-TEST_F(ArchiveCommands, UpdateAddsReplacesAndKeeps)
-{
+TEST_F(ArchiveCommands, UpdateAddsReplacesAndKeeps) {
     for (const auto& f : {"README", "a.txt", "SUB/b.txt", "SUB/DEEP/c.dat"})
         setMtime(data / f, 1600000000);
     const std::string cmd = "u -xr D:\\OUT\\U.LZH *.*";
@@ -149,19 +142,21 @@ TEST_F(ArchiveCommands, UpdateAddsReplacesAndKeeps)
     EXPECT_EQ(entryNames(archive).size(), names.size());
 }
 
-TEST_F(ArchiveCommands, StoredNamesOfPlainAndFullPatterns)
-{
+TEST_F(ArchiveCommands, StoredNamesOfPlainAndFullPatterns) {
     writeFile(c / "DA*TA" / "q.txt", "q\n");
     fs::create_directories(c / "OTHER");
-    struct Case { std::string command; fs::path cwd; std::vector<std::string> names; };
+    struct Case {
+        std::string command;
+        fs::path cwd;
+        std::vector<std::string> names;
+    };
     const std::vector<Case> cases = {
         {"a -x D:\\OUT\\N.LZH *.*", data, {"386SPART.PAR", "a.txt", "link", "outside", "README", "SUB", "日本語 名前.txt"}},
         {"a -x D:\\OUT\\N.LZH *.TXT", data, {"a.txt", "日本語 名前.txt"}},
         {"a -x D:\\OUT\\N.LZH sub\\*.*", data, {"SUB/b.txt", "SUB/DEEP", "SUB/win386.swp"}},
         {"a -x D:\\OUT\\N.LZH C:\\DATA\\*.txt", c / "OTHER", {"DATA/a.txt", "DATA/日本語 名前.txt"}},
         {"a -x D:\\OUT\\N.LZH ..\\DATA\\A.TXT", c / "OTHER", {"DATA/a.txt"}},
-        {"a -xr D:\\OUT\\N.LZH C:\\DATA\\SUB\\*.*", data,
-         {"DATA/SUB/b.txt", "DATA/SUB/DEEP", "DATA/SUB/DEEP/c.dat", "DATA/SUB/win386.swp"}},
+        {"a -xr D:\\OUT\\N.LZH C:\\DATA\\SUB\\*.*", data, {"DATA/SUB/b.txt", "DATA/SUB/DEEP", "DATA/SUB/DEEP/c.dat", "DATA/SUB/win386.swp"}},
         {"a -r D:\\OUT\\N.LZH SUB\\*.*", data, {"b.txt", "c.dat", "win386.swp"}},
         {"a -x D:\\OUT\\N.LZH C:\\DA*TA\\*.*", data, {"DA*TA/q.txt"}},
         {"a -xr D:\\OUT\\N.LZH *.dat", data, {"SUB/DEEP/c.dat"}},
@@ -183,11 +178,12 @@ TEST_F(ArchiveCommands, StoredNamesOfPlainAndFullPatterns)
     }
 }
 
-TEST_F(ArchiveCommands, MethodLevelAndThreadSwitches)
-{
-    struct Case { std::string switches; unlha::Method method; };
-    const Case cases[] = {{"-o5", unlha::Method::Lh5}, {"-o6", unlha::Method::Lh6}, {"-o7 -jl9", unlha::Method::Lh7},
-                          {"-jl1", unlha::Method::Lh5}, {"-+", unlha::Method::Lh5}};
+TEST_F(ArchiveCommands, MethodLevelAndThreadSwitches) {
+    struct Case {
+        std::string switches;
+        unlha::Method method;
+    };
+    const Case cases[] = {{"-o5", unlha::Method::Lh5}, {"-o6", unlha::Method::Lh6}, {"-o7 -jl9", unlha::Method::Lh7}, {"-jl1", unlha::Method::Lh5}, {"-+", unlha::Method::Lh5}};
     for (const auto& cs : cases) {
         const fs::path archive = d / "OUT" / "M.LZH";
         fs::remove(archive);
@@ -209,8 +205,7 @@ TEST_F(ArchiveCommands, MethodLevelAndThreadSwitches)
     EXPECT_EQ(readFile(d / "OUT" / "T1.LZH"), readFile(d / "OUT" / "T0.LZH"));
 }
 
-TEST_F(ArchiveCommands, QuotedNamesWithSpacesAndQuotes)
-{
+TEST_F(ArchiveCommands, QuotedNamesWithSpacesAndQuotes) {
     const fs::path odd = c / "My \"Data\" Dir";
     writeFile(odd / "f one.txt", "one\n");
     fs::create_directories(d / "OUT" / "a b");
@@ -225,8 +220,7 @@ TEST_F(ArchiveCommands, QuotedNamesWithSpacesAndQuotes)
     EXPECT_EQ(entryNames(data / "-x.LZH"), std::vector<std::string>{"-r"});
 }
 
-TEST_F(ArchiveCommands, ListTestExtractDelete)
-{
+TEST_F(ArchiveCommands, ListTestExtractDelete) {
     ASSERT_EQ(callUnlha("a -xr D:\\OUT\\R.LZH *.*", data), 0);
     const fs::path archive = d / "OUT" / "R.LZH";
     std::string out;

@@ -19,8 +19,7 @@ namespace {
 
 class ArchiveLocking : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         src = t / "src";
         // Large enough that an update takes a while: the two runs overlap.
         writeFile(src / "base.bin", randomBytes(8 << 20, 1));
@@ -28,14 +27,12 @@ protected:
         writeFile(src / "b.txt", "from the second writer\n");
     }
 
-    void makeArchive()
-    {
+    void makeArchive() {
         fs::remove(archive);
         ASSERT_EQ(runUnlha({"a", archive.string(), "base.bin"}, src).exitCode, 0);
     }
 
-    bool has(const std::string& name) const
-    {
+    bool has(const std::string& name) const {
         const std::vector<std::string> names = entryNames(archive);
         return std::find(names.begin(), names.end(), name) != names.end();
     }
@@ -45,8 +42,7 @@ protected:
     fs::path archive = t / "OUT.LZH";
 };
 
-TEST_F(ArchiveLocking, TwoUpdatesAtOnceBothLandOrTheSecondIsBusy)
-{
+TEST_F(ArchiveLocking, TwoUpdatesAtOnceBothLandOrTheSecondIsBusy) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         makeArchive();
@@ -64,8 +60,7 @@ TEST_F(ArchiveLocking, TwoUpdatesAtOnceBothLandOrTheSecondIsBusy)
     }
 }
 
-TEST_F(ArchiveLocking, ReadersPassAWriterWaitsThenGivesUpAsBusy)
-{
+TEST_F(ArchiveLocking, ReadersPassAWriterWaitsThenGivesUpAsBusy) {
     makeArchive();
     const std::string before = readFile(archive);
     const int held = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);

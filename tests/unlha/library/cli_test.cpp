@@ -10,8 +10,7 @@ using unlha::library::ResultCode;
 
 namespace {
 
-TEST(Cli, HostAndDosPaths)
-{
+TEST(Cli, HostAndDosPaths) {
     TempTree t;
     writeFile(t / "src" / "Sub Dir" / "one.txt", "one\n");
     writeFile(t / "src" / "Sub Dir" / "two.c", "two\n");
@@ -42,8 +41,7 @@ TEST(Cli, HostAndDosPaths)
     EXPECT_EQ(extractWithReaders(t / "out.lzh", t / "check").at("7zz"), treeOf(t / "dest"));
 }
 
-TEST(Cli, HelpAndVersionGoToStandardOutput)
-{
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
     TempTree t;
     for (const char* option : {"--help", "-h"}) {
         const RunResult r = runUnlha({option}, t.root());
@@ -70,8 +68,7 @@ TEST(Cli, HelpAndVersionGoToStandardOutput)
 
 // Each mistake gives the usage code and one line that names it and points to --help;
 // nothing is written.
-TEST(Cli, BadUsageGivesOneLineAndTheUsageCode)
-{
+TEST(Cli, BadUsageGivesOneLineAndTheUsageCode) {
     TempTree t;
     writeFile(t / "src" / "a.txt", "a\n");
     const struct {

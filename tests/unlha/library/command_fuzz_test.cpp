@@ -7,8 +7,7 @@
 #include <fstream>
 #include <string>
 
-TEST(CommandFuzz, BoundedRun)
-{
+TEST(CommandFuzz, BoundedRun) {
     const std::filesystem::path fuzzer = VELMORA_TEST_BIN_DIR "/unlha_command_fuzzer";
     if (!std::filesystem::exists(fuzzer))
         GTEST_SKIP() << "the fuzzer was not built (needs clang++ with libFuzzer)";

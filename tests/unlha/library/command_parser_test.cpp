@@ -9,8 +9,7 @@ using namespace unlha::library;
 
 namespace {
 
-std::vector<std::string> texts(std::string_view line)
-{
+std::vector<std::string> texts(std::string_view line) {
     auto pieces = splitCommandLine(line);
     EXPECT_TRUE(pieces.has_value()) << line;
     std::vector<std::string> out;
@@ -19,8 +18,7 @@ std::vector<std::string> texts(std::string_view line)
     return out;
 }
 
-Command parsed(std::string_view line)
-{
+Command parsed(std::string_view line) {
     auto r = parseCommand(line);
     if (auto* err = std::get_if<ParseError>(&r)) {
         ADD_FAILURE() << line << ": " << err->message;
@@ -31,9 +29,11 @@ Command parsed(std::string_view line)
 
 }  // namespace
 
-TEST(CommandLineSplit, QuotingAndSpaces)
-{
-    struct Case { std::string_view line; std::vector<std::string> pieces; };
+TEST(CommandLineSplit, QuotingAndSpaces) {
+    struct Case {
+        std::string_view line;
+        std::vector<std::string> pieces;
+    };
     const Case cases[] = {
         {"u -+ -xr  -wC:\\TEMP x.lzh", {"u", "-+", "-xr", "-wC:\\TEMP", "x.lzh"}},
         {"  a\t\tb  ", {"a", "b"}},
@@ -49,8 +49,7 @@ TEST(CommandLineSplit, QuotingAndSpaces)
         EXPECT_EQ(texts(c.line), c.pieces) << c.line;
 }
 
-TEST(CommandLineSplit, UnclosedQuoteIsAnError)
-{
+TEST(CommandLineSplit, UnclosedQuoteIsAnError) {
     EXPECT_FALSE(splitCommandLine("a \"x.lzh").has_value());
     EXPECT_FALSE(splitCommandLine("a \"x\"\"").has_value());
     auto r = parseCommand("a \"x.lzh");
@@ -58,8 +57,7 @@ TEST(CommandLineSplit, UnclosedQuoteIsAnError)
     EXPECT_EQ(std::get<ParseError>(r).code, ResultCode::BadCommandLine);
 }
 
-TEST(CommandParse, TheToolsCommandAsWritten)
-{
+TEST(CommandParse, TheToolsCommandAsWritten) {
     const Command c = parsed(
         "u -+ -xr  -wC:\\TEMP -jx386SPART.PAR -jxWIN386.SWP -jxPAGEFILE.SYS D:\\OUT\\DATA.LZH *.*");
     EXPECT_EQ(c.letter, 'u');
@@ -72,8 +70,7 @@ TEST(CommandParse, TheToolsCommandAsWritten)
     EXPECT_EQ(c.patterns, (std::vector<std::string>{"*.*"}));
 }
 
-TEST(CommandParse, ToolVariants)
-{
+TEST(CommandParse, ToolVariants) {
     // The four switch groups the tool appends, an empty work directory, a full pattern.
     Command c = parsed("u -+ -xra  -w -jxA D:\\OUT\\DATA.LZH C:\\DATA\\*.*");
     EXPECT_TRUE(c.switches.storePaths && c.switches.recurse && c.switches.allFiles);
@@ -85,13 +82,21 @@ TEST(CommandParse, ToolVariants)
     EXPECT_TRUE(c.switches.storePaths && !c.switches.allFiles && !c.switches.recurse);
 }
 
-TEST(CommandParse, FlagValues)
-{
-    struct Case { std::string_view group; bool x, r, a; };
+TEST(CommandParse, FlagValues) {
+    struct Case {
+        std::string_view group;
+        bool x, r, a;
+    };
     const Case cases[] = {
-        {"-x", true, false, false},   {"-x1", true, false, false}, {"-x+", true, false, false},
-        {"-x2", true, false, false},  {"-x-", false, false, false}, {"-x0", false, false, false},
-        {"-xr2a-", true, true, false}, {"-r-a", false, false, true}, {"-XRA", true, true, true},
+        {"-x", true, false, false},
+        {"-x1", true, false, false},
+        {"-x+", true, false, false},
+        {"-x2", true, false, false},
+        {"-x-", false, false, false},
+        {"-x0", false, false, false},
+        {"-xr2a-", true, true, false},
+        {"-r-a", false, false, true},
+        {"-XRA", true, true, true},
         {"-a+x1r0", true, false, true},
     };
     for (const auto& c : cases) {
@@ -102,8 +107,7 @@ TEST(CommandParse, FlagValues)
     }
 }
 
-TEST(CommandParse, ValuedSwitches)
-{
+TEST(CommandParse, ValuedSwitches) {
     Command c = parsed("a -o6 -jl9 -jt3 X.LZH");
     EXPECT_EQ(c.switches.method, unlha::Method::Lh6);
     EXPECT_EQ(c.switches.level, 9);
@@ -121,20 +125,32 @@ TEST(CommandParse, ValuedSwitches)
     EXPECT_EQ(c.archive, "DIR");
 }
 
-TEST(CommandParse, Errors)
-{
-    struct Case { std::string_view line; ResultCode code; };
+TEST(CommandParse, Errors) {
+    struct Case {
+        std::string_view line;
+        ResultCode code;
+    };
     const Case cases[] = {
-        {"q X.LZH", ResultCode::BadCommand},        {"ab X.LZH", ResultCode::BadCommand},
-        {"", ResultCode::BadCommandLine},           {"a", ResultCode::BadCommandLine},
-        {"a -x", ResultCode::BadCommandLine},       {"a \"\"", ResultCode::BadCommandLine},
-        {"d X.LZH", ResultCode::BadCommandLine},    {"a X.LZH \"\"", ResultCode::BadCommandLine},
-        {"a -z X.LZH", ResultCode::BadSwitch},      {"a - X.LZH", ResultCode::BadSwitch},
-        {"a -x3 X.LZH", ResultCode::BadSwitch},     {"a -o X.LZH", ResultCode::BadSwitch},
-        {"a -o4 X.LZH", ResultCode::BadSwitch},     {"a -jl0 X.LZH", ResultCode::BadSwitch},
-        {"a -jl10 X.LZH", ResultCode::BadSwitch},   {"a -jl X.LZH", ResultCode::BadSwitch},
-        {"a -jt X.LZH", ResultCode::BadSwitch},     {"a -jt99999 X.LZH", ResultCode::BadSwitch},
-        {"a -jx X.LZH", ResultCode::BadSwitch},     {"a -jq X.LZH", ResultCode::BadSwitch},
+        {"q X.LZH", ResultCode::BadCommand},
+        {"ab X.LZH", ResultCode::BadCommand},
+        {"", ResultCode::BadCommandLine},
+        {"a", ResultCode::BadCommandLine},
+        {"a -x", ResultCode::BadCommandLine},
+        {"a \"\"", ResultCode::BadCommandLine},
+        {"d X.LZH", ResultCode::BadCommandLine},
+        {"a X.LZH \"\"", ResultCode::BadCommandLine},
+        {"a -z X.LZH", ResultCode::BadSwitch},
+        {"a - X.LZH", ResultCode::BadSwitch},
+        {"a -x3 X.LZH", ResultCode::BadSwitch},
+        {"a -o X.LZH", ResultCode::BadSwitch},
+        {"a -o4 X.LZH", ResultCode::BadSwitch},
+        {"a -jl0 X.LZH", ResultCode::BadSwitch},
+        {"a -jl10 X.LZH", ResultCode::BadSwitch},
+        {"a -jl X.LZH", ResultCode::BadSwitch},
+        {"a -jt X.LZH", ResultCode::BadSwitch},
+        {"a -jt99999 X.LZH", ResultCode::BadSwitch},
+        {"a -jx X.LZH", ResultCode::BadSwitch},
+        {"a -jq X.LZH", ResultCode::BadSwitch},
         {"a -xm X.LZH", ResultCode::BadSwitch},
     };
     for (const auto& c : cases) {
@@ -144,8 +160,7 @@ TEST(CommandParse, Errors)
     }
 }
 
-TEST(CommandParse, QuotedPiecesAreNeverSwitches)
-{
+TEST(CommandParse, QuotedPiecesAreNeverSwitches) {
     // A directory whose name looks like a switch stays a name.
     Command c = parsed("a -x \"-wEVIL\" \"-r\" \"\"\"-x\"");
     EXPECT_TRUE(c.switches.workDir.empty());
@@ -158,8 +173,7 @@ TEST(CommandParse, QuotedPiecesAreNeverSwitches)
     EXPECT_EQ(c.patterns, (std::vector<std::string>{"-r"}));
 }
 
-TEST(CommandParse, CommandLettersIgnoreCase)
-{
+TEST(CommandParse, CommandLettersIgnoreCase) {
     for (std::string_view l : {"a", "u", "l", "t", "x", "e", "A", "U", "L", "T", "X", "E"})
         EXPECT_EQ(parsed(std::string(l) + " X.LZH").letter, std::tolower(l[0])) << l;
     EXPECT_EQ(parsed("D X.LZH A.TXT").letter, 'd');

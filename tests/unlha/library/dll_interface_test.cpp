@@ -16,8 +16,7 @@ using namespace unlha_test;
 
 namespace {
 
-bool isUtf8Prefix(const std::string& part, const std::string& whole)
-{
+bool isUtf8Prefix(const std::string& part, const std::string& whole) {
     if (whole.compare(0, part.size(), part) != 0)
         return false;
     return part.size() == whole.size() || (static_cast<unsigned char>(whole[part.size()]) & 0xC0) != 0x80;
@@ -25,8 +24,7 @@ bool isUtf8Prefix(const std::string& part, const std::string& whole)
 
 class DllInterface : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         src = t / "src";
         writeFile(src / "one.txt", sampleText(200000, 1));
         writeFile(src / "two.txt", sampleText(300000, 2));
@@ -34,8 +32,7 @@ protected:
     }
     void TearDown() override { dll().setProgressCallback(nullptr, nullptr); }
 
-    std::string archiveDos(const std::string& name) const
-    {
+    std::string archiveDos(const std::string& name) const {
         std::string s = "C:" + (t / name).string();
         std::replace(s.begin(), s.end(), '/', '\\');
         return s;
@@ -45,8 +42,7 @@ protected:
     fs::path src;
 };
 
-TEST_F(DllInterface, ExportsOnlyTheCFunctions)
-{
+TEST_F(DllInterface, ExportsOnlyTheCFunctions) {
     const RunResult r = run({"nm", "-D", "--defined-only", VELMORA_SYSTEM_DIR "/UNLHA.DLL"}, t.root());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::set<std::string> names;
@@ -57,16 +53,14 @@ TEST_F(DllInterface, ExportsOnlyTheCFunctions)
                                             "UnLhaSetProgressCallback"}));
 }
 
-TEST_F(DllInterface, VersionAndBackGroundMode)
-{
+TEST_F(DllInterface, VersionAndBackGroundMode) {
     EXPECT_EQ(dll().getVersion(), 100);
     EXPECT_NE(dll().setBackGroundMode(1), 0);
     EXPECT_NE(dll().setBackGroundMode(0), 0);
     EXPECT_EQ(dll().getRunning(), 0);
 }
 
-TEST_F(DllInterface, OutputBufferIsNeverOverrun)
-{
+TEST_F(DllInterface, OutputBufferIsNeverOverrun) {
     const std::string command = "a " + archiveDos("X.LZH") + " 日本語*";
     std::vector<char> big(4096, '\0');
     EXPECT_EQ(dll().unlha(command.c_str(), big.data(), big.size()), 0x8007);
@@ -94,8 +88,7 @@ TEST_F(DllInterface, OutputBufferIsNeverOverrun)
 // A listing longer than the pieces it is made in is the same through the program and
 // through the DLL (there cut to the buffer); a listing that fails half-way shows only the
 // failure.
-TEST_F(DllInterface, LongListingIsWholeOrCutToTheBuffer)
-{
+TEST_F(DllInterface, LongListingIsWholeOrCutToTheBuffer) {
     for (int i = 0; i < 1500; ++i)
         writeFile(src / "many" / ("entry-with-a-longer-name-" + std::to_string(i) + ".txt"), std::to_string(i));
     ASSERT_EQ(callUnlha("a -xr " + archiveDos("L.LZH") + " *.*", src), 0);
@@ -117,11 +110,14 @@ TEST_F(DllInterface, LongListingIsWholeOrCutToTheBuffer)
     EXPECT_EQ(std::string(whole.data()).find("entry-with"), std::string::npos) << whole.data();
 }
 
-TEST_F(DllInterface, RunningWhileACallRunsInAnotherThread)
-{
+TEST_F(DllInterface, RunningWhileACallRunsInAnotherThread) {
     std::promise<void> inside, checked;
     auto checkedFuture = checked.get_future().share();
-    struct Ctx { std::promise<void>* inside; std::shared_future<void> checked; std::atomic<bool> first{true}; } ctx{&inside, checkedFuture};
+    struct Ctx {
+        std::promise<void>* inside;
+        std::shared_future<void> checked;
+        std::atomic<bool> first{true};
+    } ctx{&inside, checkedFuture};
     dll().setProgressCallback(
         [](void* user, const char*, unsigned long long, unsigned long long) {
             auto* c = static_cast<Ctx*>(user);
@@ -142,8 +138,7 @@ TEST_F(DllInterface, RunningWhileACallRunsInAnotherThread)
     EXPECT_TRUE(fs::exists(t / "R.LZH"));
 }
 
-TEST_F(DllInterface, CallsFromSeveralThreadsAllSucceed)
-{
+TEST_F(DllInterface, CallsFromSeveralThreadsAllSucceed) {
     fs::current_path(src);
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
@@ -160,10 +155,12 @@ TEST_F(DllInterface, CallsFromSeveralThreadsAllSucceed)
         EXPECT_EQ(readFile(t / ("P" + std::to_string(i) + ".LZH")), readFile(t / "P0.LZH"));
 }
 
-TEST_F(DllInterface, ACallbackMayCallUnlhaAgain)
-{
+TEST_F(DllInterface, ACallbackMayCallUnlhaAgain) {
     ASSERT_EQ(callUnlha("a " + archiveDos("FIRST.LZH") + " one.txt", src), 0);
-    struct Ctx { std::string list; int code = -1; } ctx{"l " + archiveDos("FIRST.LZH")};
+    struct Ctx {
+        std::string list;
+        int code = -1;
+    } ctx{"l " + archiveDos("FIRST.LZH")};
     dll().setProgressCallback(
         [](void* user, const char*, unsigned long long, unsigned long long) {
             auto* c = static_cast<Ctx*>(user);
@@ -175,9 +172,11 @@ TEST_F(DllInterface, ACallbackMayCallUnlhaAgain)
     EXPECT_EQ(ctx.code, 0);
 }
 
-TEST_F(DllInterface, ProgressReportsTheWholeCall)
-{
-    struct Seen { std::vector<std::pair<unsigned long long, unsigned long long>> steps; std::set<std::string> names; } seen;
+TEST_F(DllInterface, ProgressReportsTheWholeCall) {
+    struct Seen {
+        std::vector<std::pair<unsigned long long, unsigned long long>> steps;
+        std::set<std::string> names;
+    } seen;
     dll().setProgressCallback(
         [](void* user, const char* name, unsigned long long done, unsigned long long total) {
             auto* s = static_cast<Seen*>(user);
@@ -206,8 +205,7 @@ TEST_F(DllInterface, ProgressReportsTheWholeCall)
 
 // Without a callback a new archive is written while the tree is walked; with one the walk
 // ends first (the total is needed). Both, and the unlha program, give the same bytes.
-TEST_F(DllInterface, WrittenDuringTheWalkOrAfterItTheArchiveIsTheSame)
-{
+TEST_F(DllInterface, WrittenDuringTheWalkOrAfterItTheArchiveIsTheSame) {
     for (int d = 0; d < 12; ++d)
         for (int f = 0; f < 9; ++f)
             writeFile(src / ("d" + std::to_string(d)) / ("s" + std::to_string(f % 3)) / ("f" + std::to_string(f) + ".txt"),

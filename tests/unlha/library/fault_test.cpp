@@ -17,8 +17,7 @@ using namespace unlha_test;
 
 namespace {
 
-std::string dosOf(const fs::path& p)
-{
+std::string dosOf(const fs::path& p) {
     std::string s = "C:" + p.string();
     std::replace(s.begin(), s.end(), '/', '\\');
     return s;
@@ -26,8 +25,7 @@ std::string dosOf(const fs::path& p)
 
 // Whether process `pid` is writing a new file in `dir`: an unnamed one, which /proc shows
 // as "DIR/#INODE (deleted)", or a named temporary file.
-bool writingIn(pid_t pid, const fs::path& dir, const std::vector<std::string>& idle)
-{
+bool writingIn(pid_t pid, const fs::path& dir, const std::vector<std::string>& idle) {
     if (namesIn(dir) != idle)
         return true;
     std::error_code ec;
@@ -41,15 +39,13 @@ bool writingIn(pid_t pid, const fs::path& dir, const std::vector<std::string>& i
 
 class Faults : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         src = t / "src";
         writeFile(src / "small.txt", "small\n");
     }
 
     // Makes dir/OLD.LZH holding small.txt and returns its bytes.
-    std::string makeOldArchive(const fs::path& dir)
-    {
+    std::string makeOldArchive(const fs::path& dir) {
         EXPECT_EQ(callUnlha("a " + dosOf(dir / "OLD.LZH") + " small.txt", src), 0);
         return readFile(dir / "OLD.LZH");
     }
@@ -58,12 +54,11 @@ protected:
     fs::path src;
 };
 
-#define REQUIRE_MOUNT(m)                                                                   \
-    if (!(m).mounted())                                                                    \
+#define REQUIRE_MOUNT(m) \
+    if (!(m).mounted())  \
     GTEST_SKIP() << "cannot mount here (needs root and mount permission)"
 
-TEST_F(Faults, FullDestination)
-{
+TEST_F(Faults, FullDestination) {
     TmpfsMount full(t / "full", "1m");
     REQUIRE_MOUNT(full);
     const std::string old = makeOldArchive(t / "full");
@@ -73,8 +68,7 @@ TEST_F(Faults, FullDestination)
     EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"OLD.LZH"});
 }
 
-TEST_F(Faults, FullWorkDirectory)
-{
+TEST_F(Faults, FullWorkDirectory) {
     TmpfsMount work(t / "work", "1m");
     REQUIRE_MOUNT(work);
     fs::create_directories(t / "out");
@@ -86,8 +80,7 @@ TEST_F(Faults, FullWorkDirectory)
     EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
 }
 
-TEST_F(Faults, DestinationFullWhileCopyingFromAnotherFileSystem)
-{
+TEST_F(Faults, DestinationFullWhileCopyingFromAnotherFileSystem) {
     TmpfsMount dest(t / "dest", "1m");
     TmpfsMount work(t / "work", "64m");
     REQUIRE_MOUNT(dest);
@@ -100,8 +93,7 @@ TEST_F(Faults, DestinationFullWhileCopyingFromAnotherFileSystem)
     EXPECT_TRUE(namesIn(t / "work").empty());
 }
 
-TEST_F(Faults, WorkDirectoryOnAnotherFileSystem)
-{
+TEST_F(Faults, WorkDirectoryOnAnotherFileSystem) {
     TmpfsMount dest(t / "dest", "16m");
     TmpfsMount work(t / "work", "16m");
     REQUIRE_MOUNT(dest);
@@ -116,8 +108,7 @@ TEST_F(Faults, WorkDirectoryOnAnotherFileSystem)
     EXPECT_EQ(tree.at("small.txt"), "small\n");
 }
 
-TEST_F(Faults, ReadOnlyDestination)
-{
+TEST_F(Faults, ReadOnlyDestination) {
     TmpfsMount ro(t / "ro", "4m");
     REQUIRE_MOUNT(ro);
     const std::string old = makeOldArchive(t / "ro");
@@ -136,8 +127,7 @@ TEST_F(Faults, ReadOnlyDestination)
 
 // A bind mount shares the device of the work directory, yet a rename across it fails:
 // the archive is then copied across like from another file system.
-TEST_F(Faults, DestinationIsABindMountOfTheWorkDirectoryFileSystem)
-{
+TEST_F(Faults, DestinationIsABindMountOfTheWorkDirectoryFileSystem) {
     fs::create_directories(t / "base");
     fs::create_directories(t / "work");
     const std::string old = makeOldArchive(t / "base");
@@ -158,14 +148,16 @@ TEST_F(Faults, DestinationIsABindMountOfTheWorkDirectoryFileSystem)
     EXPECT_EQ(extractWithReaders(t / "base" / "OLD.LZH", t / "check").at("bsdtar").at("new.txt"), "new\n");
 }
 
-TEST_F(Faults, SourceFileVanishesDuringTheRun)
-{
+TEST_F(Faults, SourceFileVanishesDuringTheRun) {
     fs::create_directories(t / "out");
     const std::string old = makeOldArchive(t / "out");
     // Large enough that the first progress report comes while it is still being compressed.
     writeFile(src / "a-first.bin", sampleText(4 << 20, 1));
     writeFile(src / "z-last.txt", sampleText(100000, 2));
-    struct Ctx { fs::path victim; bool done = false; } ctx{src / "z-last.txt"};
+    struct Ctx {
+        fs::path victim;
+        bool done = false;
+    } ctx{src / "z-last.txt"};
     dll().setProgressCallback(
         [](void* user, const char*, unsigned long long, unsigned long long) {
             auto* c = static_cast<Ctx*>(user);
@@ -184,8 +176,7 @@ TEST_F(Faults, SourceFileVanishesDuringTheRun)
     EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
 }
 
-TEST_F(Faults, DamagedArchiveIsNeverOverwritten)
-{
+TEST_F(Faults, DamagedArchiveIsNeverOverwritten) {
     fs::create_directories(t / "out");
     makeOldArchive(t / "out");
     std::string damaged = readFile(t / "out" / "OLD.LZH");
@@ -200,8 +191,7 @@ TEST_F(Faults, DamagedArchiveIsNeverOverwritten)
 }
 
 // SIGKILL half-way through writing: the process gets no chance to clean up.
-TEST_F(Faults, KilledHalfWay)
-{
+TEST_F(Faults, KilledHalfWay) {
     fs::create_directories(t / "out");
     fs::create_directories(t / "work");
     const std::string old = makeOldArchive(t / "out");

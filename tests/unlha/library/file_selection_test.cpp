@@ -24,13 +24,12 @@ using namespace unlha_test;
 using unlha::library::CommandFailure;
 using unlha::library::ResultCode;
 using unlha::library::SelectedFile;
-using unlha::library::Switches;
 using unlha::library::selectFiles;
+using unlha::library::Switches;
 
 namespace {
 
-Switches switches(bool storePaths, bool recurse, bool allFiles = false)
-{
+Switches switches(bool storePaths, bool recurse, bool allFiles = false) {
     Switches sw;
     sw.storePaths = storePaths;
     sw.recurse = recurse;
@@ -38,23 +37,20 @@ Switches switches(bool storePaths, bool recurse, bool allFiles = false)
     return sw;
 }
 
-std::vector<std::string> namesOf(const std::vector<SelectedFile>& files)
-{
+std::vector<std::string> namesOf(const std::vector<SelectedFile>& files) {
     std::vector<std::string> names;
     for (const SelectedFile& f : files)
         names.push_back(f.name);
     return names;
 }
 
-std::vector<SelectedFile> streamed(const std::vector<std::string>& patterns, const Switches& sw, std::size_t* count)
-{
+std::vector<SelectedFile> streamed(const std::vector<std::string>& patterns, const Switches& sw, std::size_t* count) {
     std::vector<SelectedFile> files;
     *count = selectFiles(patterns, sw, std::nullopt, [&files](SelectedFile&& f) { files.push_back(std::move(f)); });
     return files;
 }
 
-std::string folded(std::string s)
-{
+std::string folded(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -62,8 +58,7 @@ std::string folded(std::string s)
 
 // What -xr "*.*" selects below dir: each directory in name order ignoring case (then by
 // bytes), a directory's entry before its contents, names beginning with "." left out.
-void expectedWalk(const fs::path& dir, const std::string& prefix, std::vector<std::string>& out)
-{
+void expectedWalk(const fs::path& dir, const std::string& prefix, std::vector<std::string>& out) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -84,13 +79,11 @@ void expectedWalk(const fs::path& dir, const std::string& prefix, std::vector<st
 // out of a directory.
 class Unprivileged {
 public:
-    Unprivileged() : wasRoot_(::geteuid() == 0)
-    {
+    Unprivileged() : wasRoot_(::geteuid() == 0) {
         if (wasRoot_ && ::seteuid(65534) != 0)
             throw std::runtime_error("seteuid failed");
     }
-    ~Unprivileged()
-    {
+    ~Unprivileged() {
         if (wasRoot_ && ::seteuid(0) != 0)
             std::abort();
     }
@@ -113,8 +106,7 @@ public:
 
 }  // namespace
 
-extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept
-{
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept {
     struct Reading {
         int fd = -1;
         std::vector<char> record;
@@ -162,8 +154,7 @@ extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) noexcept
 thread_local long allocationsBeforeFailure = -1;
 
 #if VELMORA_OWN_NEW
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0)
         throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -180,8 +171,7 @@ namespace {
 
 class FileSelection : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         data = t / "DATA";
         fs::create_directories(data);
         fs::current_path(data);
@@ -193,8 +183,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FileSelection, AWideDeepTreeComesInTheSameOrderEveryTime)
-{
+TEST_F(FileSelection, AWideDeepTreeComesInTheSameOrderEveryTime) {
     // Enough directories that the walk hands subtrees to other threads, with names
     // that sort differently by bytes and ignoring case.
     const std::vector<std::string> stems = {"b", "A", "c_", "B2", "a1", "Zed", "_x", "d"};
@@ -243,8 +232,7 @@ TEST_F(FileSelection, AWideDeepTreeComesInTheSameOrderEveryTime)
     }
 }
 
-TEST_F(FileSelection, ANameSelectedTwiceIsKeptAtItsFirstPlace)
-{
+TEST_F(FileSelection, ANameSelectedTwiceIsKeptAtItsFirstPlace) {
     writeFile(data / "a.txt", "root");
     writeFile(data / "A.TXT", "root, other case");
     writeFile(data / "b.dat", "b");
@@ -261,8 +249,7 @@ TEST_F(FileSelection, ANameSelectedTwiceIsKeptAtItsFirstPlace)
         {{"a.txt", "*.*"}, switches(true, false), {"a.txt", "A.TXT", "b.dat", "SUB"}, "a.txt"},
         {{"b.dat", "*.*", "*.dat"}, switches(true, false), {"b.dat", "A.TXT", "a.txt", "SUB"}, "a.txt"},
         {{"SUB", "SUB\\*.*"}, switches(true, true), {"SUB", "SUB/a.txt", "SUB/c.txt"}, ""},
-        {{"SUB\\*.*", "*.*"}, switches(true, true), {"SUB/a.txt", "SUB/c.txt", "A.TXT", "a.txt", "b.dat", "SUB"},
-         "a.txt"},
+        {{"SUB\\*.*", "*.*"}, switches(true, true), {"SUB/a.txt", "SUB/c.txt", "A.TXT", "a.txt", "b.dat", "SUB"}, "a.txt"},
         // Without -x only the last name is stored: the first file of a name wins.
         {{"*.txt"}, switches(false, true), {"A.TXT", "a.txt", "c.txt"}, "a.txt"},
         {{"SUB\\*.*", "*.txt"}, switches(false, true), {"a.txt", "c.txt", "A.TXT"}, "SUB/a.txt"},
@@ -284,8 +271,7 @@ TEST_F(FileSelection, ANameSelectedTwiceIsKeptAtItsFirstPlace)
     }
 }
 
-TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
-{
+TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore) {
     fs::permissions(t.root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     writeFile(data / "a.txt", "a");
     writeFile(data / "LOCKED" / "in.txt", "in");
@@ -337,8 +323,7 @@ TEST_F(FileSelection, ADirectoryThatCannotBeReadFailsAfterWhatCameBefore)
     ::chmod((data / "LOCKED").c_str(), 0755);
 }
 
-TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
-{
+TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce) {
     for (const char* n : {"b.txt", "a.txt", "C.TXT"})
         writeFile(data / "SUB" / n, n);
     for (int i = 0; i < 300; ++i)
@@ -350,8 +335,7 @@ TEST_F(FileSelection, ADirectoryChangingWhileReadGivesEachNameOnce)
     EXPECT_EQ(namesOf(selectFiles({"*.*"}, switches(true, true), std::nullopt)), expected);
 }
 
-TEST_F(FileSelection, AnAllocationFailingOnTheCallingThreadIsThrownNotFatal)
-{
+TEST_F(FileSelection, AnAllocationFailingOnTheCallingThreadIsThrownNotFatal) {
     if (!VELMORA_OWN_NEW)
         GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
     // Wide enough that the calling thread starts the other threads, whose start needs

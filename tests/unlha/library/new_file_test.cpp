@@ -6,13 +6,13 @@
 // checked separately.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <chrono>
 #include <thread>
@@ -28,8 +28,7 @@ using unlha::library::ResultCode;
 
 namespace {
 
-void writeAll(int fd, const std::string& bytes)
-{
+void writeAll(int fd, const std::string& bytes) {
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
@@ -41,8 +40,7 @@ protected:
     fs::path dir = t / "out";
 };
 
-TEST_P(NewFiles, ReplacesTheTargetKeepingItsModeAndLeavesNothingElse)
-{
+TEST_P(NewFiles, ReplacesTheTargetKeepingItsModeAndLeavesNothingElse) {
     writeFile(dir / "A.LZH", "old");
     ::chmod((dir / "A.LZH").c_str(), 0640);
     {
@@ -62,8 +60,7 @@ TEST_P(NewFiles, ReplacesTheTargetKeepingItsModeAndLeavesNothingElse)
 
 // A new archive takes its name directly; when another writer made it meanwhile, that
 // one's result stays and this one is busy.
-TEST_P(NewFiles, ANewFileNeverReplacesOneMadeMeanwhile)
-{
+TEST_P(NewFiles, ANewFileNeverReplacesOneMadeMeanwhile) {
     {
         NewFile f = make();
         writeAll(f.fd(), "first");
@@ -81,8 +78,7 @@ TEST_P(NewFiles, ANewFileNeverReplacesOneMadeMeanwhile)
     EXPECT_EQ(namesIn(dir).size(), second.named() ? 2u : 1u);
 }
 
-TEST_P(NewFiles, AbandonedFileLeavesNothing)
-{
+TEST_P(NewFiles, AbandonedFileLeavesNothing) {
     {
         NewFile f = make();
         writeAll(f.fd(), "half an archive");
@@ -90,8 +86,7 @@ TEST_P(NewFiles, AbandonedFileLeavesNothing)
     EXPECT_TRUE(namesIn(dir).empty());
 }
 
-TEST_P(NewFiles, KilledWriterLeavesNothing)
-{
+TEST_P(NewFiles, KilledWriterLeavesNothing) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
@@ -118,8 +113,7 @@ TEST_P(NewFiles, KilledWriterLeavesNothing)
     EXPECT_TRUE(namesIn(dir).empty());
 }
 
-TEST_P(NewFiles, ReadOnlyMountIsTheCodeGiven)
-{
+TEST_P(NewFiles, ReadOnlyMountIsTheCodeGiven) {
     TmpfsMount ro(dir, "1m");
     if (!ro.mounted() || !ro.remountReadOnly())
         GTEST_SKIP() << "cannot mount here (needs root and mount permission)";
@@ -138,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, NewFiles, ::testing::Values(NewFile::Form::Unnam
 
 // Only the refusals that mean "no unnamed files here" lead to the named form; any other
 // failure is the directory's own fault and is reported.
-TEST(NewFileFallback, OnlyUnsupportedUnnamedFilesFallBack)
-{
+TEST(NewFileFallback, OnlyUnsupportedUnnamedFilesFallBack) {
     for (int e : {EOPNOTSUPP, EISDIR, EINVAL})
         EXPECT_TRUE(NewFile::unnamedUnsupported(e)) << e;
     for (int e : {EACCES, EROFS, EPERM, ENOSPC, EDQUOT, ENOENT, ENOTDIR, EIO})
@@ -149,8 +142,7 @@ TEST(NewFileFallback, OnlyUnsupportedUnnamedFilesFallBack)
 // A named file whose writer and guard were killed together (the whole process group)
 // has no lock any more: the next named file made there removes it, and leaves alone one
 // whose writer still holds it.
-TEST(NewFileFallback, ANameLeftByAKilledGroupGoesWithTheNextFile)
-{
+TEST(NewFileFallback, ANameLeftByAKilledGroupGoesWithTheNextFile) {
     TempTree t;
     const fs::path dir = t / "out";
     fs::create_directories(dir);

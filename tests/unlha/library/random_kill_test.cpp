@@ -20,8 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Names below dir that only a temporary file has.
-std::vector<std::string> temporaries(const fs::path& dir)
-{
+std::vector<std::string> temporaries(const fs::path& dir) {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
@@ -31,8 +30,7 @@ std::vector<std::string> temporaries(const fs::path& dir)
     return found;
 }
 
-TEST(RandomKills, LeaveTheOldArchiveAndNoTemporaryFile)
-{
+TEST(RandomKills, LeaveTheOldArchiveAndNoTemporaryFile) {
     TempTree t;
     const fs::path src = t / "src", out = t / "out", target = t / "target";
     for (int d = 0; d < 4; ++d)
@@ -43,7 +41,7 @@ TEST(RandomKills, LeaveTheOldArchiveAndNoTemporaryFile)
     const fs::path archive = out / "OLD.LZH";
     ASSERT_EQ(runUnlha({"a", "-xr", "-jt2", archive.string(), "*.*"}, src).exitCode, 0);
     const std::string old = readFile(archive);
-    const std::map<std::string, std::string> tree = treeOf(src);  // what `x` gives back
+    const std::map<std::string, std::string> tree = treeOf(src);   // what `x` gives back
     writeFile(src / "d0" / "f0.txt", sampleText(200 << 10, 999));  // what `u` has to replace
 
     const std::vector<std::vector<std::string>> commands = {

@@ -21,20 +21,17 @@ namespace {
 class ReadPolicy : public ::testing::Test {
 protected:
     // Writes the archive bytes to a.lzh and runs `unlha <command> a.lzh [args]` in the tree.
-    RunResult onArchive(const std::string& command, const std::string& bytes, std::vector<std::string> args = {})
-    {
+    RunResult onArchive(const std::string& command, const std::string& bytes, std::vector<std::string> args = {}) {
         writeFile(archive(), bytes);
         return onFile(command, archive(), std::move(args));
     }
-    RunResult onFile(const std::string& command, const fs::path& file, std::vector<std::string> args = {})
-    {
+    RunResult onFile(const std::string& command, const fs::path& file, std::vector<std::string> args = {}) {
         args.insert(args.begin(), {command, file.string()});
         return runUnlha(args, t.root());
     }
     fs::path archive() const { return t / "a.lzh"; }
     // Extracts into out/ (emptied first).
-    RunResult extract(const std::string& bytes, const char* command = "x")
-    {
+    RunResult extract(const std::string& bytes, const char* command = "x") {
         fs::remove_all(t / "out");
         return onArchive(command, bytes, {"out/"});
     }
@@ -43,8 +40,7 @@ protected:
     TempTree t;
 };
 
-TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
-{
+TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead) {
     const std::string bytes = level2({{0x01, "good.txt"}}, "good\n") + level2({{0x01, "odd.bin"}}, "xxxx", "-zzz-") +
                               level01(0, "LATER.TXT", "later\n") + level3({{0x01, "odd3.bin"}}, "yy", "-q9q-") +
                               level2({{0x01, "pmarc.bin"}}, "zz", "-pm2-") + kEnd;  // known by name, not decoded
@@ -54,7 +50,8 @@ TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
                              "method -pm2- is not supported: 1 entry cannot be tested or extracted",
                              "method -zzz- is not supported: 1 entry cannot be tested or extracted",
                              "method -q9q- is not supported: 1 entry cannot be tested or extracted"})
-        EXPECT_NE(l.out.find(line), std::string::npos) << line << " in\n" << l.out;
+        EXPECT_NE(l.out.find(line), std::string::npos) << line << " in\n"
+                                                       << l.out;
 
     const RunResult test = onArchive("t", bytes);
     EXPECT_EQ(test.exitCode, 1);
@@ -73,8 +70,7 @@ TEST_F(ReadPolicy, AnUnknownMethodSkipsItsEntryAndTheOthersAreRead)
     }
 }
 
-TEST_F(ReadPolicy, ADamagedEntryIsReportedAndTheOthersAreRead)
-{
+TEST_F(ReadPolicy, ADamagedEntryIsReportedAndTheOthersAreRead) {
     std::string bad = level2({{0x01, "bad.txt"}}, "damaged\n");
     bad.back() ^= 1;
     const std::string bytes = level2({{0x01, "first.txt"}}, "1\n") + bad + level01(0, "last.txt", "3\n") + kEnd;
@@ -88,23 +84,22 @@ TEST_F(ReadPolicy, ADamagedEntryIsReportedAndTheOthersAreRead)
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"first.txt", digest("1\n")}, {"last.txt", digest("3\n")}}));
 }
 
-TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped)
-{
+TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped) {
     const std::string absolute = level01(0, "\\abs\\name", "abs\n") + level01(0, "C:\\x", "cx\n") +
                                  level2({{0x01, "x"}, {0x02, "\xFFUntitled\xFF"}}, "mac\n") +
                                  level2({{0x01, "root"}, {0x02, "\xFF\xFF"}}, "r\n");
     const std::string parents = level01(0, "..\\up", "up\n") + level2({{0x01, "a/../../evil"}}, "evil\n");
     const std::string ok = level01(0, "ok.txt", "ok\n");
     const std::map<std::string, std::string> inside = {
-        {"abs", "<dir>"}, {"abs/name", digest("abs\n")}, {"x", digest("cx\n")}, {"Untitled", "<dir>"},
-        {"Untitled/x", digest("mac\n")}, {"root", digest("r\n")}, {"ok.txt", digest("ok\n")}};
+        {"abs", "<dir>"}, {"abs/name", digest("abs\n")}, {"x", digest("cx\n")}, {"Untitled", "<dir>"}, {"Untitled/x", digest("mac\n")}, {"root", digest("r\n")}, {"ok.txt", digest("ok\n")}};
 
     const RunResult onlyAbsolute = extract(absolute + ok + kEnd);
     EXPECT_EQ(onlyAbsolute.exitCode, 0) << onlyAbsolute.err;
     EXPECT_EQ(out(), inside);
     for (const char* warning : {"/abs/name: absolute name, extracted as abs/name", "C:/x: absolute name, extracted as x",
                                 "/Untitled/x: absolute name, extracted as Untitled/x"})
-        EXPECT_NE(onlyAbsolute.out.find(warning), std::string::npos) << warning << " in\n" << onlyAbsolute.out;
+        EXPECT_NE(onlyAbsolute.out.find(warning), std::string::npos) << warning << " in\n"
+                                                                     << onlyAbsolute.out;
 
     const RunResult withParents = extract(absolute + parents + ok + kEnd);
     EXPECT_EQ(withParents.exitCode, 1);
@@ -117,8 +112,7 @@ TEST_F(ReadPolicy, AbsoluteNamesLandInsideTheTargetAndParentStepsAreSkipped)
 
 // A full destination stops x at once with its own code, and still says what was skipped
 // before and what was extracted under another name.
-TEST_F(ReadPolicy, AFullDestinationStopsTheRunButKeepsTheMessagesBeforeIt)
-{
+TEST_F(ReadPolicy, AFullDestinationStopsTheRunButKeepsTheMessagesBeforeIt) {
     TmpfsMount full(t / "full", "1m");
     if (!full.mounted())
         GTEST_SKIP() << "cannot mount here (needs root and mount permission)";
@@ -128,12 +122,12 @@ TEST_F(ReadPolicy, AFullDestinationStopsTheRunButKeepsTheMessagesBeforeIt)
     EXPECT_EQ(x.exitCode, 1);
     for (const char* part : {"odd.bin: skipped: method -zzz- is not supported", "/abs.txt: absolute name, extracted as abs.txt",
                              "big.bin: ", "(0x8005"})
-        EXPECT_NE(x.err.find(part), std::string::npos) << part << " in\n" << x.err;
+        EXPECT_NE(x.err.find(part), std::string::npos) << part << " in\n"
+                                                       << x.err;
     EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"abs.txt"});
 }
 
-TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
-{
+TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest) {
     const std::string link = le16(0120777);
     const std::string bytes =
         level01(0, "easubdir", "a file\n") + level01(0, "easubdir\\x", "under it\n") +  // OS/2: a file, then a path through it
@@ -153,8 +147,7 @@ TEST_F(ReadPolicy, AnEntryThatCannotBeMadeDoesNotStopTheRest)
 
 // A link that no disk takes (no target, a target longer than a path) fails before the
 // file of its name is removed.
-TEST_F(ReadPolicy, ALinkThatCannotBeMadeLeavesTheFileInItsWay)
-{
+TEST_F(ReadPolicy, ALinkThatCannotBeMadeLeavesTheFileInItsWay) {
     const std::string link = le16(0120777);
     const std::string bytes = level2({{0x01, "empty|"}, {0x50, link}}, "", "-lhd-") +
                               level2({{0x01, "long|" + std::string(5000, 'a')}, {0x50, link}}, "", "-lhd-") + kEnd;
@@ -167,23 +160,22 @@ TEST_F(ReadPolicy, ALinkThatCannotBeMadeLeavesTheFileInItsWay)
     EXPECT_EQ(out(), (std::map<std::string, std::string>{{"empty", digest("kept\n")}, {"long", digest("kept too\n")}}));
 }
 
-TEST_F(ReadPolicy, ANulInANameEndsTheNameNotTheListing)
-{
+TEST_F(ReadPolicy, ANulInANameEndsTheNameNotTheListing) {
     const std::string bytes = level01(0, std::string("name.txt\0Amiga comment", 22), "abc\n") +
                               level01(1, std::string("one.txt\0MorphOS note", 20), "one\n") +
                               level01(0, "last.txt", "last\n") + kEnd;
     const RunResult l = onArchive("l", bytes);
     EXPECT_EQ(l.exitCode, 0) << l.err;
     for (const char* part : {"name.txt  [Amiga comment]\n", "one.txt  [MorphOS note]\n", "last.txt\n", "3 entries, 13 bytes"})
-        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n" << l.out;
+        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n"
+                                                       << l.out;
     const RunResult x = extract(bytes);
     EXPECT_EQ(x.exitCode, 0) << x.err;
     EXPECT_EQ(out(), (std::map<std::string, std::string>{
                          {"name.txt", digest("abc\n")}, {"one.txt", digest("one\n")}, {"last.txt", digest("last\n")}}));
 }
 
-TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself)
-{
+TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself) {
     const std::string bytes = level01(0, "", "", {}, "", "-lhd-") + level01(0, "x.txt", "x\n") + kEnd;
     const RunResult l = onArchive("l", bytes);
     EXPECT_EQ(l.exitCode, 0) << l.err;
@@ -194,8 +186,7 @@ TEST_F(ReadPolicy, ADirectoryHeaderWithoutANameIsTheTargetItself)
 }
 
 // Other forms of the same: "." and "/." in a level-2 directory header, ".\" in a level-0 one.
-TEST_F(ReadPolicy, ADirectoryNamedDotIsTheTargetItself)
-{
+TEST_F(ReadPolicy, ADirectoryNamedDotIsTheTargetItself) {
     const std::string bytes = level2({{0x02, ".\xFF"}}, "", "-lhd-") + level2({{0x02, "\xFF.\xFF"}}, "", "-lhd-") +
                               level01(0, ".\\", "", {}, "", "-lhd-") + level01(0, "x.txt", "x\n") + kEnd;
     const RunResult x = extract(bytes);
@@ -205,8 +196,7 @@ TEST_F(ReadPolicy, ADirectoryNamedDotIsTheTargetItself)
 
 // Level-2 directory names and UTF-16 names end at a NUL as level-0 and level-1 names do (as
 // 7zz reads them): the listing shows every entry, and a ".." before the NUL is skipped.
-TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name)
-{
+TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name) {
     const auto utf16 = [](const std::string& ascii) {
         std::string s;
         for (const char c : ascii)
@@ -220,7 +210,8 @@ TEST_F(ReadPolicy, ANulEndsADirectoryNameAndAUtf16Name)
     const RunResult l = onArchive("l", bytes);
     EXPECT_EQ(l.exitCode, 0) << l.err;
     for (const char* part : {"  sub/x.txt\n", "  dir/f.txt\n", "  ../evil\n", "  last.txt\n", "4 entries, 14 bytes"})
-        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n" << l.out;
+        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n"
+                                                       << l.out;
     const RunResult x = extract(bytes);
     EXPECT_EQ(x.exitCode, 1);
     EXPECT_NE(x.err.find("../evil: skipped: \"..\" would leave the target directory"), std::string::npos) << x.err;
@@ -236,11 +227,13 @@ struct NotAnArchive {
     std::string bytes;
 };
 
-TEST_F(ReadPolicy, AFileThatIsNoArchiveIsReportedAndLeftAsItIs)
-{
+TEST_F(ReadPolicy, AFileThatIsNoArchiveIsReportedAndLeftAsItIs) {
     writeFile(t / "a.txt", "new\n");
     const std::vector<NotAnArchive> files = {
-        {"MP4 video", std::string("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + randomBytes(3000, 1)},
+        {"MP4 video", std::string("\0\0\0\x18"
+                                  "ftypmp42\0\0\0\0mp42isom",
+                                  24) +
+                          randomBytes(3000, 1)},
         {"Amiga program", std::string("\0\0\x03\xF3\0\0\0\0\0\0\0\x01", 12) + randomBytes(500, 2)},
     };
     for (const NotAnArchive& f : files) {
@@ -257,8 +250,7 @@ TEST_F(ReadPolicy, AFileThatIsNoArchiveIsReportedAndLeftAsItIs)
     }
 }
 
-TEST_F(ReadPolicy, ASelfExtractingProgramIsReadButNeverChanged)
-{
+TEST_F(ReadPolicy, ASelfExtractingProgramIsReadButNeverChanged) {
     writeFile(t / "src/a.txt", sampleText(20000, 3));
     writeFile(t / "src/sub/b.dat", randomBytes(2000, 4));
     ASSERT_EQ(runUnlha({"a", "-xr", (t / "plain.lzh").string(), "*.*"}, t / "src").exitCode, 0);

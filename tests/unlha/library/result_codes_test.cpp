@@ -16,8 +16,7 @@ using namespace unlha_test;
 
 namespace {
 
-std::uint16_t crc16(const std::string& s)
-{
+std::uint16_t crc16(const std::string& s) {
     std::uint16_t crc = 0;
     for (unsigned char c : s) {
         crc ^= c;
@@ -32,11 +31,10 @@ std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 
 // A one-entry level-2 archive holding `data` stored (-lh0-) under dir/name, as a hostile
 // archive would be made: nothing checks the name.
-std::string craftedArchive(const std::string& dir, const std::string& name, const std::string& data)
-{
+std::string craftedArchive(const std::string& dir, const std::string& name, const std::string& data) {
     const std::string ext = std::string("\x00", 1) + le16(0) + le16(1 + name.size() + 2) +  // header CRC, next size
-                            "\x01" + name + le16(1 + dir.size() + 1 + 2) +                   // file name
-                            "\x02" + dir + "\xff" + le16(0);                                 // directory name
+                            "\x01" + name + le16(1 + dir.size() + 1 + 2) +                  // file name
+                            "\x02" + dir + "\xff" + le16(0);                                // directory name
     const unsigned total = 26 + static_cast<unsigned>(ext.size());
     std::string h = le16(total) + "-lh0-" + le32(data.size()) + le32(data.size()) + le32(1600000000) + "\x20" + "\x02" +
                     le16(crc16(data)) + "U" + le16(5) + ext;
@@ -51,11 +49,10 @@ struct CodeCase {
     std::function<void(const TempTree&)> setup;
     std::vector<std::string> args;  // {ROOT} stands for the temporary directory
     int code;
-    const char* archiveLeftAlone;   // relative to the root: unchanged (or still absent) after the call
+    const char* archiveLeftAlone;  // relative to the root: unchanged (or still absent) after the call
 };
 
-std::string expand(std::string s, const fs::path& root)
-{
+std::string expand(std::string s, const fs::path& root) {
     for (std::size_t at; (at = s.find("{ROOT}")) != std::string::npos;)
         s.replace(at, 6, root.string());
     return s;
@@ -63,58 +60,61 @@ std::string expand(std::string s, const fs::path& root)
 
 class ResultCodes : public ::testing::Test {
 protected:
-    void SetUp() override { writeFile(t / "src" / "a.txt", "alpha\n"); writeFile(t / "src" / "SUB" / "b.txt", "beta\n"); }
+    void SetUp() override {
+        writeFile(t / "src" / "a.txt", "alpha\n");
+        writeFile(t / "src" / "SUB" / "b.txt", "beta\n");
+    }
     TempTree t;
 };
 
-TEST_F(ResultCodes, EveryCodeThroughTheProgram)
-{
+TEST_F(ResultCodes, EveryCodeThroughTheProgram) {
     const std::vector<CodeCase> cases = {
         {"no file matches", {}, {"a", "{ROOT}/out.lzh", "nomatch*"}, 0x8007, "out.lzh"},
-        {"no entry matches", [](const TempTree& t) { runUnlha({"a", (t / "arc.lzh").string(), "a.txt"}, t / "src"); },
-         {"d", "{ROOT}/arc.lzh", "zzz"}, 0x8007, "arc.lzh"},
+        {"no entry matches", [](const TempTree& t) { runUnlha({"a", (t / "arc.lzh").string(), "a.txt"}, t / "src"); }, {"d", "{ROOT}/arc.lzh", "zzz"}, 0x8007, "arc.lzh"},
         {"unknown command", {}, {"q", "{ROOT}/out.lzh"}, 0x8008, "out.lzh"},
         {"unknown switch", {}, {"a", "-z", "{ROOT}/out.lzh"}, 0x8009, "out.lzh"},
         {"bad switch value", {}, {"a", "-jl0", "{ROOT}/out.lzh"}, 0x8009, "out.lzh"},
-        {"delete without names", [](const TempTree& t) { runUnlha({"a", (t / "arc.lzh").string(), "a.txt"}, t / "src"); },
-         {"d", "{ROOT}/arc.lzh"}, 0x800A, "arc.lzh"},
-        {"damaged archive", [](const TempTree& t) { writeFile(t / "bad.lzh", randomBytes(3000, 9)); },
-         {"u", "-xr", "{ROOT}/bad.lzh", "*.*"}, 0x800C, "bad.lzh"},
+        {"delete without names", [](const TempTree& t) { runUnlha({"a", (t / "arc.lzh").string(), "a.txt"}, t / "src"); }, {"d", "{ROOT}/arc.lzh"}, 0x800A, "arc.lzh"},
+        {"damaged archive", [](const TempTree& t) { writeFile(t / "bad.lzh", randomBytes(3000, 9)); }, {"u", "-xr", "{ROOT}/bad.lzh", "*.*"}, 0x800C, "bad.lzh"},
         {"truncated archive",
          [](const TempTree& t) {
              writeFile(t / "src" / "big.txt", sampleText(100000, 4));
              runUnlha({"a", (t / "cut.lzh").string(), "big.txt"}, t / "src");
              fs::resize_file(t / "cut.lzh", 500);
          },
-         {"a", "{ROOT}/cut.lzh", "a.txt"}, 0x800C, "cut.lzh"},
-        {"a pipe named as the archive", [](const TempTree& t) { ::mkfifo((t / "pipe.lzh").c_str(), 0644); },
-         {"l", "{ROOT}/pipe.lzh"}, 0x800C, nullptr},
+         {"a", "{ROOT}/cut.lzh", "a.txt"},
+         0x800C,
+         "cut.lzh"},
+        {"a pipe named as the archive", [](const TempTree& t) { ::mkfifo((t / "pipe.lzh").c_str(), 0644); }, {"l", "{ROOT}/pipe.lzh"}, 0x800C, nullptr},
         {"CRC error",
          [](const TempTree& t) {
              std::string a = craftedArchive("SUB", "f.txt", "stored data");
              a[a.size() - 3] ^= 0x20;
              writeFile(t / "crc.lzh", a);
          },
-         {"t", "{ROOT}/crc.lzh"}, 0x800D, "crc.lzh"},
+         {"t", "{ROOT}/crc.lzh"},
+         0x800D,
+         "crc.lzh"},
         {"archive not found", {}, {"l", "{ROOT}/missing.lzh"}, 0x800E, "missing.lzh"},
         {"archive directory missing", {}, {"a", "{ROOT}/nodir/out.lzh", "*.*"}, 0x800F, "nodir"},
-        {"archive name is a directory", [](const TempTree& t) { fs::create_directories(t / "dir.lzh"); },
-         {"a", "{ROOT}/dir.lzh", "*.*"}, 0x800F, nullptr},
+        {"archive name is a directory", [](const TempTree& t) { fs::create_directories(t / "dir.lzh"); }, {"a", "{ROOT}/dir.lzh", "*.*"}, 0x800F, nullptr},
         {"work directory missing", {}, {"a", "-w{ROOT}/nowork", "{ROOT}/out.lzh", "*.*"}, 0x8010, "out.lzh"},
         {"file of 4 GiB", [](const TempTree& t) {
              const int fd = ::open((t / "src" / "huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
              ASSERT_EQ(::ftruncate(fd, 4LL << 30), 0);
              ::close(fd);
          },
-         {"a", "{ROOT}/out.lzh", "huge.bin"}, 0x8011, "out.lzh"},
-        {"entry leaving the target", [](const TempTree& t) { writeFile(t / "evil.lzh", craftedArchive("..", "evil.txt", "x")); },
-         {"x", "{ROOT}/evil.lzh"}, 0x8012, "evil.lzh"},
-        {"file where a directory is to be made",
-         [](const TempTree& t) {
+         {"a", "{ROOT}/out.lzh", "huge.bin"},
+         0x8011,
+         "out.lzh"},
+        {"entry leaving the target", [](const TempTree& t) { writeFile(t / "evil.lzh", craftedArchive("..", "evil.txt", "x")); }, {"x", "{ROOT}/evil.lzh"}, 0x8012, "evil.lzh"},
+        {"file where a directory is to be made", [](const TempTree& t) {
              runUnlha({"a", "-xr", (t / "arc.lzh").string(), "*.*"}, t / "src");
              writeFile(t / "ex" / "SUB", "in the way\n");
          },
-         {"x", "{ROOT}/arc.lzh", "{ROOT}/ex/", "SUB\\b.txt"}, 0x8013, "arc.lzh"},
+         {"x", "{ROOT}/arc.lzh", "{ROOT}/ex/", "SUB\\b.txt"},
+         0x8013,
+         "arc.lzh"},
         {"unmapped drive", {}, {"a", "Q:\\OUT.LZH", "*.*"}, 0x8014, nullptr},
     };
     for (const auto& c : cases) {
@@ -150,8 +150,7 @@ TEST_F(ResultCodes, EveryCodeThroughTheProgram)
     }
 }
 
-TEST_F(ResultCodes, SuccessExitsZeroAndReportsOnStdout)
-{
+TEST_F(ResultCodes, SuccessExitsZeroAndReportsOnStdout) {
     const RunResult r = runUnlha({"a", "-xr", (t / "ok.lzh").string(), "*.*"}, t / "src");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("3 added"), std::string::npos) << r.out;
@@ -160,12 +159,18 @@ TEST_F(ResultCodes, SuccessExitsZeroAndReportsOnStdout)
     EXPECT_NE(bad.err.find("0x800E: the archive does not exist"), std::string::npos) << bad.err;
 }
 
-TEST_F(ResultCodes, ThroughTheDll)
-{
-    struct Case { std::string command; int code; };
+TEST_F(ResultCodes, ThroughTheDll) {
+    struct Case {
+        std::string command;
+        int code;
+    };
     const Case cases[] = {
-        {"a \"unclosed", 0x800A}, {"", 0x800A}, {"z X.LZH", 0x8008}, {"a -jt X.LZH", 0x8009},
-        {"a X.LZH nothing*", 0x8007}, {"l Q:\\X.LZH", 0x8014},
+        {"a \"unclosed", 0x800A},
+        {"", 0x800A},
+        {"z X.LZH", 0x8008},
+        {"a -jt X.LZH", 0x8009},
+        {"a X.LZH nothing*", 0x8007},
+        {"l Q:\\X.LZH", 0x8014},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -11,7 +11,7 @@ using namespace unlha_test;
 
 namespace {
 
-const std::string kLatin1 = "caf\xe9";                        // not valid CP932 either
+const std::string kLatin1 = "caf\xe9";                         // not valid CP932 either
 const std::string kShiftJis = "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt
 const std::string kShiftJisDir = "\x93\xfa\x96\x7b";           // 日本
 const std::string kControls = "line\nbreak\x1b[31mred\x7f";
@@ -23,8 +23,7 @@ protected:
     fs::path archive = t / "NAMES.LZH";
 };
 
-TEST_F(StoredNames, NamesThatAreNotUtf8AreStoredAsTheirBytes)
-{
+TEST_F(StoredNames, NamesThatAreNotUtf8AreStoredAsTheirBytes) {
     writeFile(src / kLatin1, "latin-1\n");
     writeFile(src / kShiftJis, "shift-jis\n");
     writeFile(src / kShiftJisDir / "in.txt", "inside\n");
@@ -71,9 +70,8 @@ TEST_F(StoredNames, NamesThatAreNotUtf8AreStoredAsTheirBytes)
 
 // In CP932, 0x5C ("\\") is also a trail byte: 表 = 95 5C, ソ = 83 5C. Such a name given on
 // the command line is one name, not a directory and what follows.
-TEST_F(StoredNames, AShiftJisNameWithTrailByte5CIsOneName)
-{
-    const std::string omote = "\x95\x5c";        // 表
+TEST_F(StoredNames, AShiftJisNameWithTrailByte5CIsOneName) {
+    const std::string omote = "\x95\x5c";          // 表
     const std::string soNou = "\x83\x5c\x94\x5c";  // ソ能
     writeFile(src / (omote + ".txt"), "file\n");
     writeFile(src / omote / (soNou + ".txt"), "inside\n");
@@ -93,8 +91,7 @@ TEST_F(StoredNames, AShiftJisNameWithTrailByte5CIsOneName)
                                                                {omote + "/" + soNou + ".txt", "inside\n"}}));
 }
 
-TEST_F(StoredNames, ControlCharactersAreShownEscapedAndKeptOnDisk)
-{
+TEST_F(StoredNames, ControlCharactersAreShownEscapedAndKeptOnDisk) {
     writeFile(src / kControls, "data\n");
     ASSERT_EQ(runUnlha({"a", archive.string(), kControls}, src).exitCode, 0);
     const RunResult listed = runUnlha({"l", archive.string()}, src);

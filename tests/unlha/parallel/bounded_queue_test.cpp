@@ -11,8 +11,7 @@ namespace {
 
 using unlha::parallel::BoundedQueue;
 
-TEST(BoundedQueue, ProducerWaitsWhileFullAndItemsComeInOrder)
-{
+TEST(BoundedQueue, ProducerWaitsWhileFullAndItemsComeInOrder) {
     BoundedQueue<int> queue(4);
     std::atomic<int> pushed{0};
     std::thread producer([&] {
@@ -32,8 +31,7 @@ TEST(BoundedQueue, ProducerWaitsWhileFullAndItemsComeInOrder)
     producer.join();
 }
 
-TEST(BoundedQueue, ProducerFailureIsThrownAfterItsItems)
-{
+TEST(BoundedQueue, ProducerFailureIsThrownAfterItsItems) {
     BoundedQueue<int> queue(8);
     queue.push(1);
     queue.fail(std::make_exception_ptr(std::runtime_error("walk failed")));
@@ -41,8 +39,7 @@ TEST(BoundedQueue, ProducerFailureIsThrownAfterItsItems)
     EXPECT_THROW(queue.pop(), std::runtime_error);
 }
 
-TEST(BoundedQueue, StopReleasesAWaitingProducer)
-{
+TEST(BoundedQueue, StopReleasesAWaitingProducer) {
     BoundedQueue<int> queue(1);
     queue.push(0);
     std::atomic<bool> refused{false};

@@ -26,8 +26,7 @@ struct Job {
     Counters* counters = nullptr;
     bool fails = false;
     std::thread::id ranOn;
-    void operator()()
-    {
+    void operator()() {
         ranOn = std::this_thread::get_id();
         if (counters) {
             ++counters->begun;
@@ -41,8 +40,7 @@ struct Job {
     }
 };
 
-std::unique_ptr<Job> job(int index, std::chrono::microseconds work = 0us, Counters* counters = nullptr)
-{
+std::unique_ptr<Job> job(int index, std::chrono::microseconds work = 0us, Counters* counters = nullptr) {
     auto j = std::make_unique<Job>();
     j->index = index;
     j->work = work;
@@ -52,8 +50,7 @@ std::unique_ptr<Job> job(int index, std::chrono::microseconds work = 0us, Counte
 
 using Work = OrderedWork<Job>;
 
-TEST(OrderedWork, JobsComeBackInSubmissionOrderForAnyWorkerCount)
-{
+TEST(OrderedWork, JobsComeBackInSubmissionOrderForAnyWorkerCount) {
     ThreadPool pool;
     std::mt19937 random(7);
     for (unsigned workers : {0u, 1u, 4u, 16u}) {
@@ -74,8 +71,7 @@ TEST(OrderedWork, JobsComeBackInSubmissionOrderForAnyWorkerCount)
     }
 }
 
-TEST(OrderedWork, ProducerWaitsWhileMaxAheadJobsAreUntaken)
-{
+TEST(OrderedWork, ProducerWaitsWhileMaxAheadJobsAreUntaken) {
     ThreadPool pool;
     Work work(pool, {4, 3});
     std::atomic<int> submitted{0};
@@ -97,8 +93,7 @@ TEST(OrderedWork, ProducerWaitsWhileMaxAheadJobsAreUntaken)
     EXPECT_EQ(taken, 10);
 }
 
-TEST(OrderedWork, NoJobBeginsWhileTheDoneOnesHoldTheLimit)
-{
+TEST(OrderedWork, NoJobBeginsWhileTheDoneOnesHoldTheLimit) {
     ThreadPool pool;
     Counters counters;
     // Each done job holds 10 bytes; the limit 20 is reached by the first four workers.
@@ -116,8 +111,7 @@ TEST(OrderedWork, NoJobBeginsWhileTheDoneOnesHoldTheLimit)
     EXPECT_EQ(counters.begun, 100);
 }
 
-TEST(OrderedWork, FailureIsThrownInPlaceOfItsJob)
-{
+TEST(OrderedWork, FailureIsThrownInPlaceOfItsJob) {
     ThreadPool pool;
     Work work(pool, {4, 16});
     for (int i = 0; i < 10; ++i) {
@@ -131,8 +125,7 @@ TEST(OrderedWork, FailureIsThrownInPlaceOfItsJob)
     EXPECT_THROW(work.next(), std::runtime_error);
 }
 
-TEST(OrderedWork, ProducerFailureIsThrownAfterTheLastJob)
-{
+TEST(OrderedWork, ProducerFailureIsThrownAfterTheLastJob) {
     ThreadPool pool;
     Work work(pool, {2, 4});
     work.submit(job(0));
@@ -141,8 +134,7 @@ TEST(OrderedWork, ProducerFailureIsThrownAfterTheLastJob)
     EXPECT_THROW(work.next(), std::runtime_error);
 }
 
-TEST(OrderedWork, DestructionDropsJobsNotBegunAndWaitsForRunningOnes)
-{
+TEST(OrderedWork, DestructionDropsJobsNotBegunAndWaitsForRunningOnes) {
     ThreadPool pool;
     Counters counters;
     {
@@ -155,8 +147,7 @@ TEST(OrderedWork, DestructionDropsJobsNotBegunAndWaitsForRunningOnes)
     EXPECT_LT(counters.begun, 50);
 }
 
-TEST(OrderedWork, StopReleasesAWaitingProducer)
-{
+TEST(OrderedWork, StopReleasesAWaitingProducer) {
     ThreadPool pool;
     Work work(pool, {1, 1});
     work.submit(job(0, 1ms));
@@ -170,8 +161,7 @@ TEST(OrderedWork, StopReleasesAWaitingProducer)
 
 // Work goes on when no thread can be started, and jobs marked Here never leave the
 // consumer: both run on the consumer's thread.
-TEST(OrderedWork, ConsumerRunsWhatNoWorkerCanTake)
-{
+TEST(OrderedWork, ConsumerRunsWhatNoWorkerCanTake) {
     struct Case {
         std::size_t poolThreads;
         Work::Where where;
@@ -195,8 +185,7 @@ TEST(OrderedWork, ConsumerRunsWhatNoWorkerCanTake)
     }
 }
 
-TEST(OrderedWork, ConsumerIsToldOfTheJobItWaitsFor)
-{
+TEST(OrderedWork, ConsumerIsToldOfTheJobItWaitsFor) {
     ThreadPool pool;
     Work work(pool, {2, 4});
     work.submit(job(0, 50ms));

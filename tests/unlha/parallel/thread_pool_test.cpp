@@ -12,8 +12,7 @@ namespace {
 using unlha::parallel::ThreadPool;
 
 // Each task waits until all of a round run at once: a task queued behind another would hang.
-void runRoundTogether(ThreadPool& pool, int tasks, std::atomic<int>& done)
-{
+void runRoundTogether(ThreadPool& pool, int tasks, std::atomic<int>& done) {
     auto together = std::make_shared<std::latch>(tasks);
     for (int i = 0; i < tasks; ++i) {
         // A thread of the last round may not yet count as idle: try again until it does.
@@ -25,8 +24,7 @@ void runRoundTogether(ThreadPool& pool, int tasks, std::atomic<int>& done)
     }
 }
 
-TEST(ThreadPool, TasksStartAtOnceAndThreadsAreKeptForLaterOnes)
-{
+TEST(ThreadPool, TasksStartAtOnceAndThreadsAreKeptForLaterOnes) {
     std::atomic<int> done{0};
     {
         ThreadPool pool(8);
@@ -42,8 +40,7 @@ TEST(ThreadPool, TasksStartAtOnceAndThreadsAreKeptForLaterOnes)
     EXPECT_EQ(done, 16);
 }
 
-TEST(ThreadPool, TaskThatFindsNoThreadIsRefusedUnrun)
-{
+TEST(ThreadPool, TaskThatFindsNoThreadIsRefusedUnrun) {
     ThreadPool pool(2);
     std::latch release(1);
     std::atomic<int> ran{0};
@@ -61,8 +58,7 @@ TEST(ThreadPool, TaskThatFindsNoThreadIsRefusedUnrun)
     EXPECT_EQ(pool.threads(), 2u);
 }
 
-TEST(ThreadPool, DestructionWaitsForRunningTasks)
-{
+TEST(ThreadPool, DestructionWaitsForRunningTasks) {
     std::atomic<bool> finished{false};
     {
         ThreadPool pool;

@@ -36,7 +36,7 @@ std::string makeText(std::size_t bytes, std::uint32_t seed = 1);
 std::string makeRandom(std::size_t bytes, std::uint32_t seed = 1);
 
 struct RunResult {
-    int status;  // exit status, -1 when it did not exit normally
+    int status;          // exit status, -1 when it did not exit normally
     std::string output;  // stdout and stderr
 };
 RunResult run(const std::string& shellCommand);

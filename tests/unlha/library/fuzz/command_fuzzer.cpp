@@ -11,8 +11,7 @@
 
 using namespace unlha::library;
 
-static std::string quoted(const std::string& text)
-{
+static std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         out += c;
@@ -22,8 +21,7 @@ static std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     (void)parseCommand(line);
     const auto pieces = splitCommandLine(line);

@@ -24,8 +24,7 @@ extern char** environ;
 
 namespace unlha_test {
 
-TempTree::TempTree()
-{
+TempTree::TempTree() {
     std::string tmpl = (fs::temp_directory_path() / "unlha-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data()))
         throw std::runtime_error("mkdtemp failed");
@@ -34,15 +33,13 @@ TempTree::TempTree()
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
 }
 
-TempTree::~TempTree()
-{
+TempTree::~TempTree() {
     std::error_code ec;
     fs::current_path(fs::temp_directory_path(), ec);
     fs::remove_all(root_, ec);
 }
 
-void TempTree::setDrives(const std::map<char, fs::path>& drives) const
-{
+void TempTree::setDrives(const std::map<char, fs::path>& drives) const {
     std::string ini = "[Drives]\r\n";
     for (const auto& [letter, host] : drives)
         ini += std::string(1, letter) + "=" + host.string() + "\r\n";
@@ -50,21 +47,18 @@ void TempTree::setDrives(const std::map<char, fs::path>& drives) const
     writeFile(root_ / "config" / "velmora" / "DRIVES.INI", ini);
 }
 
-void writeFile(const fs::path& p, const std::string& content)
-{
+void writeFile(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << content;
 }
 
-std::string readFile(const fs::path& p)
-{
+std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(f)), {});
 }
 
-std::string sampleText(std::size_t size, unsigned seed)
-{
+std::string sampleText(std::size_t size, unsigned seed) {
     static const char* words[] = {"archive", "directory", "update ", "LZH", "velmora", "\n", "file", "code", "0123"};
     std::mt19937 rng(seed);
     std::string s;
@@ -74,8 +68,7 @@ std::string sampleText(std::size_t size, unsigned seed)
     return s;
 }
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
+std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(size, '\0');
     for (char& c : s)
@@ -83,21 +76,18 @@ std::string randomBytes(std::size_t size, unsigned seed)
     return s;
 }
 
-void setMtime(const fs::path& p, std::int64_t seconds)
-{
+void setMtime(const fs::path& p, std::int64_t seconds) {
     timespec t[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
     ::utimensat(AT_FDCWD, p.c_str(), t, AT_SYMLINK_NOFOLLOW);
 }
 
-std::string digest(const std::string& content)
-{
+std::string digest(const std::string& content) {
     if (content.size() <= 64)
         return content;
     return std::to_string(content.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(content));
 }
 
-std::map<std::string, std::string> treeOf(const fs::path& dir)
-{
+std::map<std::string, std::string> treeOf(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
         const std::string rel = it->path().lexically_relative(dir).string();
@@ -111,8 +101,7 @@ std::map<std::string, std::string> treeOf(const fs::path& dir)
     return out;
 }
 
-const Dll& dll()
-{
+const Dll& dll() {
     static const Dll loaded = [] {
         void* h = ::dlopen(VELMORA_SYSTEM_DIR "/UNLHA.DLL", RTLD_NOW | RTLD_LOCAL);
         if (!h)
@@ -131,8 +120,7 @@ const Dll& dll()
     return loaded;
 }
 
-int callUnlha(const std::string& command, const fs::path& cwd, std::string* output)
-{
+int callUnlha(const std::string& command, const fs::path& cwd, std::string* output) {
     fs::current_path(cwd);
     std::vector<char> buf(1 << 16, '\0');
     const int code = dll().unlha(command.c_str(), buf.data(), static_cast<unsigned long>(buf.size()));
@@ -141,8 +129,7 @@ int callUnlha(const std::string& command, const fs::path& cwd, std::string* outp
     return code;
 }
 
-RunResult run(const std::vector<std::string>& argv, const fs::path& cwd)
-{
+RunResult run(const std::vector<std::string>& argv, const fs::path& cwd) {
     // Named per call: tests may run several programs at once from threads.
     static std::atomic<int> calls{0};
     const std::string stem = "unlha-run-" + std::to_string(::getpid()) + "-" + std::to_string(calls++);
@@ -172,15 +159,13 @@ RunResult run(const std::vector<std::string>& argv, const fs::path& cwd)
     return r;
 }
 
-RunResult runUnlha(const std::vector<std::string>& args, const fs::path& cwd)
-{
+RunResult runUnlha(const std::vector<std::string>& args, const fs::path& cwd) {
     std::vector<std::string> argv{VELMORA_BIN_DIR "/unlha"};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv, cwd);
 }
 
-pid_t startUnlha(const std::vector<std::string>& args, const fs::path& cwd)
-{
+pid_t startUnlha(const std::vector<std::string>& args, const fs::path& cwd) {
     std::vector<std::string> all{VELMORA_BIN_DIR "/unlha"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -199,8 +184,7 @@ pid_t startUnlha(const std::vector<std::string>& args, const fs::path& cwd)
 }
 
 std::map<std::string, std::map<std::string, std::string>> extractWithReaders(const fs::path& archive,
-                                                                             const fs::path& work)
-{
+                                                                             const fs::path& work) {
     std::map<std::string, std::map<std::string, std::string>> trees;
     const std::vector<std::pair<std::string, std::vector<std::string>>> readers = {
         {"lhasa", {"lhasa", "xq", archive.string()}},
@@ -218,8 +202,7 @@ std::map<std::string, std::map<std::string, std::string>> extractWithReaders(con
     return trees;
 }
 
-std::vector<std::string> bsdtarNames(const fs::path& archive)
-{
+std::vector<std::string> bsdtarNames(const fs::path& archive) {
     const RunResult r = run({"bsdtar", "-tf", archive.string()}, fs::temp_directory_path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> names;
@@ -231,25 +214,21 @@ std::vector<std::string> bsdtarNames(const fs::path& archive)
 
 bool isRoot() { return ::geteuid() == 0; }
 
-TmpfsMount::TmpfsMount(const fs::path& dir, const std::string& size) : dir_(dir)
-{
+TmpfsMount::TmpfsMount(const fs::path& dir, const std::string& size) : dir_(dir) {
     fs::create_directories(dir);
     mounted_ = isRoot() && ::mount("tmpfs", dir.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
 }
 
-TmpfsMount::~TmpfsMount()
-{
+TmpfsMount::~TmpfsMount() {
     if (mounted_)
         ::umount2(dir_.c_str(), MNT_DETACH);
 }
 
-bool TmpfsMount::remountReadOnly()
-{
+bool TmpfsMount::remountReadOnly() {
     return mounted_ && ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-BindMount::BindMount(const fs::path& dir, const fs::path& at, bool readOnly) : at_(at)
-{
+BindMount::BindMount(const fs::path& dir, const fs::path& at, bool readOnly) : at_(at) {
     fs::create_directories(at);
     mounted_ = isRoot() && ::mount(dir.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
     if (mounted_ && readOnly &&
@@ -259,14 +238,12 @@ BindMount::BindMount(const fs::path& dir, const fs::path& at, bool readOnly) : a
     }
 }
 
-BindMount::~BindMount()
-{
+BindMount::~BindMount() {
     if (mounted_)
         ::umount2(at_.c_str(), MNT_DETACH);
 }
 
-std::vector<std::string> namesIn(const fs::path& dir)
-{
+std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -274,8 +251,7 @@ std::vector<std::string> namesIn(const fs::path& dir)
     return names;
 }
 
-std::vector<std::string> entryNames(const fs::path& archive)
-{
+std::vector<std::string> entryNames(const fs::path& archive) {
     unlha::ArchiveReader r(archive);
     std::vector<std::string> names;
     for (const auto& e : r.entries())
