@@ -76,6 +76,11 @@ QString Name_Upper(const QString& text) {
     return Dos_ToText(bytes);
 }
 
+QString Path_WithSeparator(const QString& path) {
+    // Not endsWith: the trail byte 0x5C of a CP932 name's last character is no separator.
+    return Dos_LastSeparator(path) == path.size() - 1 ? path : path + u'\\';
+}
+
 QString SysDir_Get() { return Dos_ToText(dos::systemDirectory()); }
 
 bool File_Exists(const QString& path) { return dos::isReadableFile(Dos_FromText(path)); }

@@ -10,13 +10,14 @@
 #include <QString>
 #include <QStringList>
 
-QString Path_LastName(const QString& path);  // text after the last "\"; "" for C:\ or no "\"
-QString Path_Parent(const QString& path);    // C:\DATA\SUB -> C:\DATA; C:\DATA -> C:\ (the root)
-QString Path_Shorten(const QString& path);   // C:\A\B\C\D -> C:\A\...\C\D
-QString Name_Upper(const QString& text);     // a-z upper-cased; full-width, Greek, Cyrillic kept
-QString SysDir_Get();                        // the system directory (holds UNLHA.DLL)
-bool File_Exists(const QString& path);       // opens for reading; false for a directory
-bool Dir_Exists(const QString& path);        // makes it the current dir of its drive
+QString Path_LastName(const QString& path);       // text after the last "\"; "" for C:\ or no "\"
+QString Path_Parent(const QString& path);         // C:\DATA\SUB -> C:\DATA; C:\DATA -> C:\ (the root)
+QString Path_Shorten(const QString& path);        // C:\A\B\C\D -> C:\A\...\C\D
+QString Path_WithSeparator(const QString& path);  // C:\DATA -> C:\DATA\; C:\ as is
+QString Name_Upper(const QString& text);          // a-z upper-cased; full-width, Greek, Cyrillic kept
+QString SysDir_Get();                             // the system directory (holds UNLHA.DLL)
+bool File_Exists(const QString& path);            // opens for reading; false for a directory
+bool Dir_Exists(const QString& path);             // makes it the current dir of its drive
 
 // The path with its "." and ".." components applied (".." never above the drive's
 // root) and made full against its drive's current directory, so that it names the

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "engine/dos_text.h"
 #include "engine/path_helpers.h"
+#include "engine/visible_text.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 #include "ui/windows/auto_label.h"
@@ -21,7 +23,7 @@ namespace {
 int whole(double x) { return int(std::lround(x)); }
 int heightOf(const QWidget* w) { return win::twipsGeometry(w).height(); }
 int widthOf(const QWidget* w) { return win::twipsGeometry(w).width(); }
-QString currentDirectory() { return QString::fromStdString(dos::currentDir()); }
+QString currentDirectory() { return Dos_ToText(dos::currentDir()); }
 
 FrmDefault::Panel panel(const win::BuiltWindow& built, const char* check, const char* label, const char* drive,
                         const char* dir, const char* path) {
@@ -33,9 +35,7 @@ FrmDefault::Panel panel(const win::BuiltWindow& built, const char* check, const 
 }  // namespace
 
 QString Default_DisplayText(const QString& path) {
-    QString text = Name_Upper(path);
-    if (!text.endsWith(QLatin1Char('\\'))) text += QLatin1Char('\\');
-    return Path_Shorten(text);
+    return Text_Visible(Path_Shorten(Path_WithSeparator(Name_Upper(path))));
 }
 
 FrmDefault::Controls::Controls(const win::BuiltWindow& built)

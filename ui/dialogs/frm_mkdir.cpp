@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "engine/dos_text.h"
 #include "engine/path_helpers.h"
+#include "engine/visible_text.h"
 #include "platform/dos_platform.h"
 #include "settings/settings.h"
 #include "ui/dialogs/mkdir_name.h"
@@ -73,7 +75,7 @@ QPushButton* FrmMkdir::btnCancel() const { return ui_.btnCancel; }
 void FrmMkdir::activate() {
     parentOnDisk_ = window_.outputDir();
     Parent_Dir = Name_Upper(parentOnDisk_);
-    ui_.lblMkdirGenDir->setCaption(Path_Shorten(Parent_Dir));
+    ui_.lblMkdirGenDir->setCaption(Text_Visible(Path_Shorten(Parent_Dir)));
     tbxMkdir()->clear();
     tbxMkdir()->setFocus();
     btnOk()->setEnabled(false);
@@ -95,7 +97,7 @@ void FrmMkdir::btnOk_Click() {
         return;
     }
     const QString full = Mkdir_FullPath(parentOnDisk_, name);
-    if (dos::makeDir(full.toStdString())) {
+    if (dos::makeDir(Dos_FromText(full))) {
         window_.setOutputDir(full);
         window_.Path_Check();
     } else {

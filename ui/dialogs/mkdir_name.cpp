@@ -1,5 +1,8 @@
 #include "ui/dialogs/mkdir_name.h"
 
+#include "engine/dos_text.h"
+#include "engine/path_helpers.h"
+
 MkdirNameProblem Mkdir_NameProblem(const QString& name) {
     const qsizetype backslash = name.indexOf(QLatin1Char('\\'));
     if (backslash >= 0 && backslash != name.size() - 1) return MkdirNameProblem::Backslash;
@@ -17,7 +20,7 @@ QString Mkdir_ProblemText(MkdirNameProblem problem) {
 }
 
 QString Mkdir_FullPath(const QString& parent, const QString& name) {
-    QString full = parent.endsWith(QLatin1Char('\\')) ? parent + name : parent + QLatin1Char('\\') + name;
-    if (full.endsWith(QLatin1Char('\\'))) full.chop(1);
+    QString full = Path_WithSeparator(parent) + name;
+    if (Dos_LastSeparator(full) == full.size() - 1) full.chop(1);
     return full;
 }

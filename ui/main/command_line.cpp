@@ -1,5 +1,6 @@
 #include "ui/main/command_line.h"
 
+#include "engine/dos_text.h"
 #include "engine/path_helpers.h"
 #include "engine/start_paths.h"
 #include "platform/dos_platform.h"
@@ -14,7 +15,7 @@ QString CommandLine_UnknownOption(const QStringList& arguments) {
             continue;
         // Looked up without making anything current: the parse that follows resolves
         // each piece against the directory the piece before it made current.
-        const std::string piece = CommandLine_Pieces({argument})[0].toStdString();
+        const std::string piece = Dos_FromText(CommandLine_Pieces({argument})[0]);
         if (piece.empty() || (!dos::isDirectory(piece) && !dos::isReadableFile(piece)))
             return argument;
     }

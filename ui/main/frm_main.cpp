@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dos_text.h"
 #include "engine/path_helpers.h"
 #include "engine/start_paths.h"
 #include "engine/unlha_binding.h"
@@ -230,7 +231,7 @@ bool FrmMain::load(const QStringList& arguments) {
 void FrmMain::setBrowser(win::DriveListBox* drive, win::DirListBox* dir, const QString& path) {
     if (drive->setDrive(path) && dir->setPath(path))
         return;
-    const QString here = QString::fromStdString(dos::currentDir());
+    const QString here = Dos_ToText(dos::currentDir());
     drive->setDrive(here);
     dir->setPath(here);
 }

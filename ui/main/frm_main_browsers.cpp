@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "engine/path_helpers.h"
+#include "engine/visible_text.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
@@ -41,7 +42,7 @@ void FrmMain::refillDirIn() {
     names.reserve(dir->listCount());
     for (int i = 0; i < dir->listCount(); ++i) {
         const QString text = dir->list(i);
-        if (!text.endsWith(u'\\'))
+        if (Path_WithSeparator(text) != text)
             names.append(Path_LastName(text));
     }
     lstDirIn()->clear();
@@ -90,9 +91,7 @@ void FrmMain::addEntries(bool selectedOnly) {
     // The upper-case form only where it still names the directory picked: beside a
     // sibling "DATA", "Data" stays "Data".
     const QString dir = dlbDirIn()->path();
-    QString base = Path_Upper(dir);
-    if (!base.endsWith(u'\\'))
-        base += u'\\';
+    const QString base = Path_WithSeparator(Path_Upper(dir));
     QStringList names;
     for (int i = 0; i < lstDirIn()->count(); ++i) {
         if (!selectedOnly || lstDirIn()->item(i)->isSelected())
@@ -183,10 +182,7 @@ void FrmMain::dlbDriveOut_KeyPress(int& keyAscii) {
 void FrmMain::dlbDirOut_KeyPress(int& keyAscii) { dirListKeyPress(dlbDirOut(), keyAscii); }
 
 void FrmMain::showOutputPath() {
-    QString p = Name_Upper(dlbDirOut()->path());
-    if (!p.endsWith(u'\\'))
-        p += u'\\';
-    txbDirOutPath()->setText(Path_Shorten(p));
+    txbDirOutPath()->setText(Text_Visible(Path_Shorten(Path_WithSeparator(Name_Upper(dlbDirOut()->path())))));
 }
 
 void FrmMain::OutLabel_Reset() {

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include "engine/dos_text.h"
+#include "engine/path_helpers.h"
+#include "engine/visible_text.h"
 #include "platform/dos_platform.h"
 #include "ui/windows/pictures.h"
 #include "ui/windows/twips.h"
@@ -27,7 +30,7 @@ public:
         case Qt::DisplayRole:
             if (inChain && row == 0)
                 return full.left(2).toLower() + u'\\';
-            return full.mid(full.lastIndexOf(u'\\') + 1);
+            return Text_Visible(full.mid(Dos_LastSeparator(full) + 1));
         case Qt::DecorationRole:
             return inChain ? box_.openFolder_ : box_.closedFolder_;
         case Qt::UserRole:  // indentation level
@@ -85,7 +88,7 @@ private:
 
 // The path as spelled on disk (components are found ignoring case), on the same drive.
 QString diskSpelling(const QString& fullDosPath) {
-    const auto host = dos::toHost(fullDosPath.toStdString());
+    const auto host = dos::toHost(Dos_FromText(fullDosPath));
     const auto base = dos::driveHost(static_cast<char>(fullDosPath.at(0).unicode()));
     if (!host || !base)
         return fullDosPath;
@@ -93,7 +96,7 @@ QString diskSpelling(const QString& fullDosPath) {
     QString out = fullDosPath.left(2) + u'\\';
     bool first = true;
     for (const auto& part : rel) {
-        const QString name = QString::fromStdString(part.string());
+        const QString name = Dos_ToText(part.string());
         if (name.isEmpty() || name == u".")
             continue;
         if (name == u"..")
@@ -141,11 +144,11 @@ void DirListBox::refresh() {
 bool DirListBox::load(const QString& dosPath) {
     QString text = dosPath;
     if (text.size() == 2 && text.at(1) == u':' && text.at(0).isLetter())
-        text = QString::fromStdString(dos::currentDir(static_cast<char>(text.at(0).toUpper().unicode())));
-    const auto full = dos::fullPath(text.toStdString());
+        text = Dos_ToText(dos::currentDir(static_cast<char>(text.at(0).toUpper().unicode())));
+    const auto full = dos::fullPath(Dos_FromText(text));
     if (!full)
         return false;
-    const QString fullText = QString::fromStdString(*full);
+    const QString fullText = Dos_ToText(*full);
     const auto entries = dos::listDir(*full);
     if (!entries)
         return false;
@@ -154,18 +157,20 @@ bool DirListBox::load(const QString& dosPath) {
     QStringList chain;
     const QString root = resolved.left(3);
     chain.append(root);
-    const QStringList parts = resolved.mid(3).split(u'\\', Qt::SkipEmptyParts);
-    QString walk = root.left(2);
-    for (const QString& part : parts) {
-        walk += u'\\' + part;
-        chain.append(walk);
+    // Each separator past the root ends one directory of the chain; a CP932 trail byte
+    // 0x5C is none.
+    for (const qsizetype i : Dos_Separators(resolved)) {
+        if (i > 2)
+            chain.append(resolved.left(i));
     }
-    const QString prefix = resolved.endsWith(u'\\') ? resolved : resolved + u'\\';
+    if (Dos_LastSeparator(resolved) != resolved.size() - 1)
+        chain.append(resolved);
+    const QString prefix = Path_WithSeparator(resolved);
     QStringList subdirs;
     subdirs.reserve(int(entries->size()));
     for (const dos::DirEntry& e : *entries) {
         if (e.isDir && !e.hidden)
-            subdirs.append(prefix + QString::fromStdString(e.name));
+            subdirs.append(prefix + Dos_ToText(e.name));
     }
     model_->reset([&] {
         path_ = resolved;

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "engine/dos_text.h"
+#include "engine/visible_text.h"
 #include "platform/dos_platform.h"
 #include "ui/windows/twips.h"
 
@@ -48,7 +50,7 @@ void DriveListBox::refreshDrives() {
     QSignalBlocker block(this);
     clear();
     for (const dos::Drive& d : dos::drives()) {
-        addItem(QString(QChar(d.letter)).toLower() + QStringLiteral(": [") + QString::fromStdString(d.host.string()) + u']',
+        addItem(QString(QChar(d.letter)).toLower() + QStringLiteral(": [") + Text_Visible(Dos_ToText(d.host.string())) + u']',
                 int(d.letter));
     }
     int row = keep ? findData(int(keep)) : -1;

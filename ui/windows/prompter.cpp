@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "engine/dos_text.h"
 #include "platform/dos_platform.h"
 #include "ui/windows/window_builder.h"
 
@@ -12,7 +13,7 @@ namespace {
 QString toHostText(const QString& dosPath) {
     if (dosPath.isEmpty())
         return {};
-    const auto host = dos::toHost(dosPath.toStdString());
+    const auto host = dos::toHost(Dos_FromText(dosPath));
     return host ? QString::fromStdString(host->string()) : QString();
 }
 
@@ -20,7 +21,7 @@ QString toDosText(const QString& hostPath) {
     if (hostPath.isEmpty())
         return {};
     const auto dosPath = dos::toDos(hostPath.toStdString());
-    return dosPath ? QString::fromStdString(*dosPath) : QString();
+    return dosPath ? Dos_ToText(*dosPath) : QString();
 }
 
 class QtPrompter : public Prompter {
