@@ -17,7 +17,7 @@ set(layers
   "velmora_settings: velmora_platform"
   "velmora_engine: velmora_settings unlha_parallel"
   "velmora-batch: velmora_engine velmora_version"
-  "velmora_ui_windows: velmora_platform"
+  "velmora_ui_windows: velmora_engine"
   "velmora_render_icon: velmora_ui_windows"
   "velmora_ui_dialogs: velmora_ui_windows velmora_engine"
   "velmora_ui_main: velmora_ui_dialogs velmora_version"
