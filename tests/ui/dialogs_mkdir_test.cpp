@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "engine/dos_text.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/frm_mkdir.h"
 #include "ui/dialogs/mkdir_name.h"
@@ -218,6 +219,10 @@ TEST(MkdirNameRules, FullPathJoinsWithOneBackslash) {
     EXPECT_EQ(Mkdir_FullPath(QStringLiteral("C:\\DATA"), QStringLiteral("NEW\\")), QStringLiteral("C:\\DATA\\NEW"));
     EXPECT_EQ(Mkdir_FullPath(QStringLiteral("C:\\DATA"), QString()), QStringLiteral("C:\\DATA"));
     EXPECT_EQ(Mkdir_NameProblem(QString()), MkdirNameProblem::None);
+    // 表 in CP932 bytes ends in 0x5C, which is no separator.
+    const QString omote = Dos_ToText("C:\\\x95\x5c");
+    EXPECT_EQ(Mkdir_FullPath(omote, QStringLiteral("ARC")), omote + QStringLiteral("\\ARC"));
+    EXPECT_EQ(Mkdir_FullPath(omote, QString()), omote);
 }
 
 int main(int argc, char** argv) { return runMainWindowTests(argc, argv); }

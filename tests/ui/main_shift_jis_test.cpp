@@ -3,6 +3,7 @@
 // batch run, and the archive is named and filled by those very bytes.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 
@@ -76,6 +77,10 @@ TEST_F(ShiftJisTest, DirectoryIsOpenedAddedAndArchivedByItsBytes) {
     w->lstDirIn()->item(0)->setSelected(true);
     w->btnOneAdd_Click();
     EXPECT_EQ(entries(w->ltbDirListIn()), QStringList{omote});
+
+    ASSERT_TRUE(w->setOutputDir(omote));
+    EXPECT_EQ(w->txbDirOutPath()->text(), QStringLiteral("D:\\SRC\\表\\"));
+    ASSERT_TRUE(w->setOutputDir(QStringLiteral("E:\\ARC")));
 
     w->btnOk_Click();
     EXPECT_TRUE(entries(w->ltbDirListIn()).isEmpty());
