@@ -114,7 +114,7 @@ void writeCLengths(Sink& out, const BlockCodes& codes, const std::array<std::uin
 // Counts bits instead of writing them.
 struct BitCounter {
     std::uint64_t bits = 0;
-    void put(unsigned count, std::uint32_t) { bits += count; }
+    void put(unsigned count, std::uint64_t) { bits += count; }
 };
 
 BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
@@ -125,8 +125,7 @@ BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
 
 }  // namespace
 
-template <typename Sink>
-void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
+void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
     std::array<std::uint16_t, kNC> cCodes{};
     std::array<std::uint16_t, kMaxNP> pCodes{};
     std::array<std::uint16_t, kNT> tCodes{};
@@ -140,17 +139,35 @@ void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, c
     writeCLengths(out, codes, tCodes);
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
-    std::array<std::uint8_t, kMaxNP> pLen{};
-    if (!singleP) std::copy_n(codes.p.begin(), params_.np, pLen.begin());
-    for (std::size_t i = 0; i < count; ++i) {
-        const LzSymbol s = symbols[i];
-        out.put(codes.c[s.c], cCodes[s.c]);
-        if (s.c >= 256) {
-            const std::uint32_t d = s.distanceMinusOne;
-            const int j = d ? std::bit_width(d) : 0;
-            out.put(pLen[j], pCodes[j]);
-            if (j > 1) out.put(static_cast<unsigned>(j - 1), d & ((1u << (j - 1)) - 1));
+    // Each symbol is one put: its C code, then for a match the P code and the extra
+    // bits, from a table by distance class + 1 (0: a literal, which adds nothing), so
+    // that literals and matches take the same path.
+    struct DistanceCode {
+        std::uint32_t code = 0;  // the P code, shifted over the extra bits
+        std::uint32_t mask = 0;  // of the extra bits: the distance below its top bit
+        unsigned bits = 0;       // P code length + extra bits
+    };
+    std::array<DistanceCode, kMaxNP + 1> dTable{};
+    for (int j = 0; j < params_.np; ++j) {
+        const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
+        const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
+        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra,
+                                                   (1u << extra) - 1, len + extra};
+    }
+    constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
+    constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kChunk, count - done);
+        BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
+        for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
+            const std::uint32_t d = s->distanceMinusOne;
+            // bit width + 1 of a match's distance, 0 for a literal, without a branch
+            const unsigned k = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) & (0u - (s->c >= 256));
+            const DistanceCode& dc = dTable[k];
+            cursor.put(codes.c[s->c] + dc.bits, (std::uint64_t{cCodes[s->c]} << dc.bits) | dc.code | (d & dc.mask));
         }
+        out.commit(cursor);
+        done += n;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "unlha/codec/block_splitter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace unlha {
@@ -46,32 +48,93 @@ BlockStats minus(const BlockStats& whole, const BlockStats& part) {
     return rest;
 }
 
-}  // namespace
+// Symbol counts as a scan gathers them. A literal's distance count (always 0) goes to a
+// slot of its own byte: one slot for all literals would make each literal wait on the
+// previous one's store.
+struct ScanCounts {
+    std::array<std::uint32_t, lh::kNC> c{};
+    std::array<std::uint32_t, lh::kMaxNP + 256> p{};
 
-void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    void add(const LzSymbol* from, const LzSymbol* to) {
+        for (const LzSymbol* s = from; s != to; ++s) {
+            ++c[s->c];
+            const unsigned match = s->c >= 256;
+            // the distance class, from a never-zero operand (no branch for a zero)
+            const auto j = static_cast<unsigned>(std::bit_width((static_cast<unsigned>(s->distanceMinusOne) << 1) | 1u)) - 1;
+            const unsigned all = 0u - match;  // literals and matches alternate unpredictably: no branch
+            p[(j & all) | ((lh::kMaxNP + s->c) & ~all)] += match;
+        }
+    }
+    BlockStats stats() const {
+        BlockStats out;
+        out.c = c;
+        std::copy_n(p.begin(), lh::kMaxNP, out.p.begin());
+        return out;
+    }
+};
+
+std::size_t candidate(std::size_t count, int q) { return count * static_cast<std::size_t>(q) / kCandidates; }
+
+void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+
+// Writes the run at its best split point, each part split again in turn; headAt(q)
+// gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn.
+template <typename HeadAt>
+void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats,
+                HeadAt headAt) {
     std::size_t bestSplit = 0;
     BlockStats bestHead;
-    if (count >= kMinSplit) {
-        double best = estimateBits(stats);
-        BlockStats head;
-        std::size_t done = 0;
-        for (int q = 1; q < kCandidates; ++q) {
-            const std::size_t at = count * static_cast<std::size_t>(q) / kCandidates;
-            for (; done < at; ++done) head.add(symbols[done]);
-            const double cost = estimateBits(head) + estimateBits(minus(stats, head));
-            if (cost < best) {
-                best = cost;
-                bestSplit = at;
-                bestHead = head;
-            }
+    double best = estimateBits(stats);
+    for (int q = 1; q < kCandidates; ++q) {
+        const BlockStats head = headAt(q);
+        const double cost = estimateBits(head) + estimateBits(minus(stats, head));
+        if (cost < best) {
+            best = cost;
+            bestSplit = candidate(count, q);
+            bestHead = head;
         }
     }
     if (bestSplit == 0) {
         encoder.write(symbols, count, stats);
         return;
     }
-    writeBlocks(encoder, symbols, bestSplit, bestHead);
-    writeBlocks(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead));
+    writeKnown(encoder, symbols, bestSplit, bestHead);
+    writeKnown(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead));
+}
+
+// A run whose statistics are known: the heads are counted as they are tried.
+void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    if (count < kMinSplit) {
+        encoder.write(symbols, count, stats);
+        return;
+    }
+    ScanCounts counts;
+    writeSplit(encoder, symbols, count, stats, [&](int q) {
+        counts.add(symbols + candidate(count, q - 1), symbols + candidate(count, q));
+        return counts.stats();
+    });
+}
+
+}  // namespace
+
+void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    writeKnown(encoder, symbols, count, stats);
+}
+
+void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count) {
+    ScanCounts counts;
+    if (count < kMinSplit) {
+        counts.add(symbols, symbols + count);
+        encoder.write(symbols, count, counts.stats());
+        return;
+    }
+    std::array<BlockStats, kCandidates - 1> heads;
+    for (int q = 1; q < kCandidates; ++q) {
+        counts.add(symbols + candidate(count, q - 1), symbols + candidate(count, q));
+        heads[static_cast<std::size_t>(q) - 1] = counts.stats();
+    }
+    counts.add(symbols + candidate(count, kCandidates - 1), symbols + count);
+    writeSplit(encoder, symbols, count, counts.stats(), [&](int q) { return heads[static_cast<std::size_t>(q) - 1]; });
 }
 
 }  // namespace unlha
