@@ -207,24 +207,30 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
     const bool match = last.c >= 256;
     const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
     const std::uint64_t start = out_.bits();
-    std::uint64_t bits = 0;
-    auto readable = [&](const BlockCodes& c) {
-        bits = blockBits(c, stats);
-        const bool singleP = symbolsUsed(c.p.data(), params_.np) <= 1;
+    // The swaps below keep the multiset of code lengths and which symbols are used, so
+    // these hold for every candidate, and so do the header's bits: only the symbols'
+    // bits change.
+    const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
+    const std::uint8_t longestC = *std::max_element(codes.c.begin(), codes.c.end());
+    const std::uint8_t longestP = *std::max_element(codes.p.begin(), codes.p.begin() + params_.np);
+    auto readable = [&](const BlockCodes& c, std::uint64_t bits) {
         const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
         const std::uint64_t end = start + bits;
         const std::uint64_t padded = (end + 7) / 8 * 8;
-        if (padded - (end - distanceBits - c.c[last.c]) < *std::max_element(c.c.begin(), c.c.end())) return false;
+        if (padded - (end - distanceBits - c.c[last.c]) < longestC) return false;
         if (!match || singleP) return true;
-        return padded - (end - distanceBits) >= *std::max_element(c.p.begin(), c.p.begin() + params_.np);
+        return padded - (end - distanceBits) >= longestP;
     };
-    if (count == 1 || readable(codes)) {
+    const std::uint64_t wholeBits = blockBits(codes, stats);
+    if (count == 1 || readable(codes, wholeBits)) {
         emit(out_, symbols, count, codes);
         return;
     }
 
-    const BlockStats headStats = statsOf(symbols, count - 1);
     const BlockStats tailStats = statsOf(&last, 1);
+    BlockStats headStats = stats;
+    --headStats.c[last.c];
+    if (match) --headStats.p[static_cast<std::size_t>(lastClass)];
     const BlockCodes headCodes = codesFor(headStats);
     const BlockCodes tailCodes = codesFor(tailStats);
     std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
@@ -246,14 +252,24 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
     pPick.fill(-1);
     if (match) pPick = partners(codes.p.data(), stats.p.data(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
     else pPick[0] = 0;
+    // Bits the swap of the lengths of symbols a and b adds.
+    auto swapCost = [](const std::uint8_t* len, const std::uint32_t* freq, std::size_t a, std::size_t b) {
+        return (std::int64_t{freq[a]} - std::int64_t{freq[b]}) * (std::int64_t{len[b]} - std::int64_t{len[a]});
+    };
     for (int cp : cPick) {
         if (cp < 0) continue;
         for (int pp : pPick) {
             if (pp < 0) continue;
             BlockCodes c = codes;
             std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
-            if (match) std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
-            if (readable(c) && bits < best) {
+            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c, static_cast<std::size_t>(cp));
+            if (match) {
+                std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
+                if (!singleP)
+                    delta += swapCost(codes.p.data(), stats.p.data(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
+            }
+            const std::uint64_t bits = wholeBits + static_cast<std::uint64_t>(delta);
+            if (readable(c, bits) && bits < best) {
                 best = bits;
                 swapped = c;
             }
