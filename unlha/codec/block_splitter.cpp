@@ -30,9 +30,11 @@ double estimateBits(const BlockStats& stats) {
         std::uint32_t total = 0;
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (!f[i]) continue;
             total += f[i];
-            sum += nLog2n(f[i]) - tableBits;
+            // Unused symbols come and go unpredictably: their term is masked to +0.0,
+            // which adds exactly nothing, instead of being skipped by a branch.
+            const double term = nLog2n(f[i]) - tableBits;
+            sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{f[i] != 0}));
         }
         return nLog2n(total) - sum;
     };
@@ -48,30 +50,9 @@ BlockStats minus(const BlockStats& whole, const BlockStats& part) {
     return rest;
 }
 
-// Symbol counts as a scan gathers them. A literal's distance count (always 0) goes to a
-// slot of its own byte: one slot for all literals would make each literal wait on the
-// previous one's store.
-struct ScanCounts {
-    std::array<std::uint32_t, lh::kNC> c{};
-    std::array<std::uint32_t, lh::kMaxNP + 256> p{};
-
-    void add(const LzSymbol* from, const LzSymbol* to) {
-        for (const LzSymbol* s = from; s != to; ++s) {
-            ++c[s->c];
-            const unsigned match = s->c >= 256;
-            // the distance class, from a never-zero operand (no branch for a zero)
-            const auto j = static_cast<unsigned>(std::bit_width((static_cast<unsigned>(s->distanceMinusOne) << 1) | 1u)) - 1;
-            const unsigned all = 0u - match;  // literals and matches alternate unpredictably: no branch
-            p[(j & all) | ((lh::kMaxNP + s->c) & ~all)] += match;
-        }
-    }
-    BlockStats stats() const {
-        BlockStats out;
-        out.c = c;
-        std::copy_n(p.begin(), lh::kMaxNP, out.p.begin());
-        return out;
-    }
-};
+void addRange(BlockStats& stats, const LzSymbol* from, const LzSymbol* to) {
+    for (const LzSymbol* s = from; s != to; ++s) stats.add(*s);
+}
 
 std::size_t candidate(std::size_t count, int q) { return count * static_cast<std::size_t>(q) / kCandidates; }
 
@@ -108,10 +89,10 @@ void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
         encoder.write(symbols, count, stats);
         return;
     }
-    ScanCounts counts;
+    BlockStats head;
     writeSplit(encoder, symbols, count, stats, [&](int q) {
-        counts.add(symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        return counts.stats();
+        addRange(head, symbols + candidate(count, q - 1), symbols + candidate(count, q));
+        return head;
     });
 }
 
@@ -122,19 +103,19 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
 }
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count) {
-    ScanCounts counts;
+    BlockStats stats;
     if (count < kMinSplit) {
-        counts.add(symbols, symbols + count);
-        encoder.write(symbols, count, counts.stats());
+        addRange(stats, symbols, symbols + count);
+        encoder.write(symbols, count, stats);
         return;
     }
     std::array<BlockStats, kCandidates - 1> heads;
     for (int q = 1; q < kCandidates; ++q) {
-        counts.add(symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        heads[static_cast<std::size_t>(q) - 1] = counts.stats();
+        addRange(stats, symbols + candidate(count, q - 1), symbols + candidate(count, q));
+        heads[static_cast<std::size_t>(q) - 1] = stats;
     }
-    counts.add(symbols + candidate(count, kCandidates - 1), symbols + count);
-    writeSplit(encoder, symbols, count, counts.stats(), [&](int q) { return heads[static_cast<std::size_t>(q) - 1]; });
+    addRange(stats, symbols + candidate(count, kCandidates - 1), symbols + count);
+    writeSplit(encoder, symbols, count, stats, [&](int q) { return heads[static_cast<std::size_t>(q) - 1]; });
 }
 
 }  // namespace unlha
