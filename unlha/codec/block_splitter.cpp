@@ -22,23 +22,41 @@ double nLog2n(std::uint32_t n) {
     return n < kTable.size() ? kTable[n] : n * std::log2(static_cast<double>(n));
 }
 
+// The C symbols a run uses, in ascending order: its parts use no others, so that
+// their estimates need not visit the rest of the alphabet.
+struct UsedSymbols {
+    std::array<std::uint16_t, lh::kNC> c;
+    std::size_t count = 0;
+
+    explicit UsedSymbols(const BlockStats& stats) {
+        for (std::size_t i = 0; i < lh::kNC; ++i) {
+            c[count] = static_cast<std::uint16_t>(i);
+            count += stats.c[i] != 0;
+        }
+    }
+};
+
 // Bits of a block estimated from the entropy of its symbols plus a few bits of table
 // per used symbol: far cheaper than building the codes, and close enough to choose
-// where to split.
-double estimateBits(const BlockStats& stats) {
-    auto entropy = [](const std::uint32_t* f, std::size_t n, double tableBits) {
+// where to split. `used` holds at least the C symbols the block uses.
+double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
+    auto entropy = [](const std::uint32_t* f, auto symbol, std::size_t n, double tableBits) {
         std::uint32_t total = 0;
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            total += f[i];
+            const std::uint32_t k = f[symbol(i)];
+            total += k;
             // Unused symbols come and go unpredictably: their term is masked to +0.0,
             // which adds exactly nothing, instead of being skipped by a branch.
-            const double term = nLog2n(f[i]) - tableBits;
-            sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{f[i] != 0}));
+            const double term = nLog2n(k) - tableBits;
+            sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{k != 0}));
         }
         return nLog2n(total) - sum;
     };
-    double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), lh::kNC, 4.0) + entropy(stats.p.data(), lh::kMaxNP, 3.0);
+    double bits = 16 + 5 + 9 + 5 + entropy(
+                                       stats.c.data(), [&](std::size_t i) { return used.c[i]; }, used.count, 4.0) +
+                  entropy(
+                      stats.p.data(), [](std::size_t j) { return j; }, lh::kMaxNP, 3.0);
     for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);
     return bits;
 }
@@ -65,10 +83,11 @@ void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
                 HeadAt headAt) {
     std::size_t bestSplit = 0;
     BlockStats bestHead;
-    double best = estimateBits(stats);
+    const UsedSymbols used(stats);
+    double best = estimateBits(stats, used);
     for (int q = 1; q < kCandidates; ++q) {
         const BlockStats head = headAt(q);
-        const double cost = estimateBits(head) + estimateBits(minus(stats, head));
+        const double cost = estimateBits(head, used) + estimateBits(minus(stats, head), used);
         if (cost < best) {
             best = cost;
             bestSplit = candidate(count, q);
