@@ -77,7 +77,8 @@ std::size_t candidate(std::size_t count, int q) { return count * static_cast<std
 void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
 
 // Writes the run at its best split point, each part split again in turn; headAt(q)
-// gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn.
+// gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn
+// (valid until the next call).
 template <typename HeadAt>
 void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats,
                 HeadAt headAt) {
@@ -86,7 +87,7 @@ void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
     const UsedSymbols used(stats);
     double best = estimateBits(stats, used);
     for (int q = 1; q < kCandidates; ++q) {
-        const BlockStats head = headAt(q);
+        const BlockStats& head = headAt(q);
         const double cost = estimateBits(head, used) + estimateBits(minus(stats, head), used);
         if (cost < best) {
             best = cost;
@@ -109,7 +110,7 @@ void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
         return;
     }
     BlockStats head;
-    writeSplit(encoder, symbols, count, stats, [&](int q) {
+    writeSplit(encoder, symbols, count, stats, [&](int q) -> const BlockStats& {
         addRange(head, symbols + candidate(count, q - 1), symbols + candidate(count, q));
         return head;
     });
@@ -134,7 +135,7 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
         heads[static_cast<std::size_t>(q) - 1] = stats;
     }
     addRange(stats, symbols + candidate(count, kCandidates - 1), symbols + count);
-    writeSplit(encoder, symbols, count, stats, [&](int q) { return heads[static_cast<std::size_t>(q) - 1]; });
+    writeSplit(encoder, symbols, count, stats, [&](int q) -> const BlockStats& { return heads[static_cast<std::size_t>(q) - 1]; });
 }
 
 }  // namespace unlha

@@ -60,11 +60,16 @@ void inPlaceLengths(std::vector<std::uint32_t>& a) {
 void sortByFrequency(std::span<const std::uint32_t> freq, std::vector<std::uint32_t>& symbols,
                      std::vector<std::uint32_t>& sorted) {
     std::uint32_t most = 0;
-    for (std::size_t i = 0; i < freq.size(); ++i)
-        if (freq[i]) {
-            symbols.push_back(static_cast<std::uint32_t>(i));
-            most = std::max(most, freq[i]);
-        }
+    // Used and unused symbols alternate unpredictably: each is written, and kept by
+    // moving on, without a branch.
+    symbols.resize(freq.size());
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < freq.size(); ++i) {
+        symbols[used] = static_cast<std::uint32_t>(i);
+        used += freq[i] != 0;
+        most = std::max(most, freq[i]);
+    }
+    symbols.resize(used);
     if (symbols.size() <= 32) {
         for (std::size_t i = 1; i < symbols.size(); ++i) {
             const std::uint32_t s = symbols[i];
@@ -94,7 +99,6 @@ void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::s
     assert(lengths.size() >= freq.size() && freq.size() <= 0x10000);
     std::fill(lengths.begin(), lengths.end(), 0);
     std::vector<std::uint32_t> symbols;
-    symbols.reserve(freq.size());
     std::vector<std::uint32_t> work;
     sortByFrequency(freq, symbols, work);
     if (symbols.empty()) return;
