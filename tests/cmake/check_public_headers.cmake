@@ -40,20 +40,9 @@ endforeach()
 list(REMOVE_DUPLICATES targets)
 
 # Everything a target links: its own links, theirs, and so on.
-function(linked target out)
-  set(found "")
-  set(queue ${links_${target}})
-  while(queue)
-    list(POP_FRONT queue next)
-    if(NOT next IN_LIST found)
-      list(APPEND found ${next})
-      list(APPEND queue ${links_${next}})
-    endif()
-  endwhile()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/reachable.cmake)
 foreach(target IN LISTS targets)
-  linked(${target} below_${target})
+  reachable(${target} links_ below_${target})
 endforeach()
 
 # The folder a test or benchmark file belongs to: the nearest one with a CMakeLists.txt
