@@ -1,6 +1,5 @@
 #include "unlha/codec/block_splitter.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -40,11 +39,11 @@ struct UsedSymbols {
 // per used symbol: far cheaper than building the codes, and close enough to choose
 // where to split. `used` holds at least the C symbols the block uses.
 double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
-    auto entropy = [](const std::uint32_t* f, auto symbol, std::size_t n, double tableBits) {
+    auto entropy = [](const std::uint32_t* f, const std::uint16_t* symbols, std::size_t n, double tableBits) {
         std::uint32_t total = 0;
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t k = f[symbol(i)];
+            const std::uint32_t k = f[symbols[i]];
             total += k;
             // Unused symbols come and go unpredictably: their term is masked to +0.0,
             // which adds exactly nothing, instead of being skipped by a branch.
@@ -53,10 +52,13 @@ double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
         }
         return nLog2n(total) - sum;
     };
-    double bits = 16 + 5 + 9 + 5 + entropy(
-                                       stats.c.data(), [&](std::size_t i) { return used.c[i]; }, used.count, 4.0) +
-                  entropy(
-                      stats.p.data(), [](std::size_t j) { return j; }, lh::kMaxNP, 3.0);
+    static constexpr std::array<std::uint16_t, lh::kMaxNP> kClasses = [] {
+        std::array<std::uint16_t, lh::kMaxNP> all{};
+        for (std::size_t j = 0; j < all.size(); ++j) all[j] = static_cast<std::uint16_t>(j);
+        return all;
+    }();
+    double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), used.c.data(), used.count, 4.0) +
+                  entropy(stats.p.data(), kClasses.data(), lh::kMaxNP, 3.0);
     for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);
     return bits;
 }
