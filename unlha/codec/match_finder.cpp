@@ -18,8 +18,7 @@ int hashBitsFor(SlidingWindow& input, std::uint32_t window, int hashBits) {
 
 }  // namespace
 
-// Positions start a window on, so that the zeros the tables start with lie out of reach
-// (for windows under 64 KiB; above, they read as the first position).
+// Positions start a window on, so that the zeros the heads start with lie out of reach.
 MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
     : input_(window, in), window_(window), base_(window), prevMask_(window - 1) {
     const int bits = hashBitsFor(input_, window, hashBits);

@@ -38,13 +38,13 @@ public:
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
         const std::uint8_t* p = input_.data() + input_.pos();
-        std::uint16_t& h3 = head3_[hash3(p)];
-        near3_ = distance(v, h3);
-        h3 = static_cast<std::uint16_t>(v);
-        std::uint16_t& h = head_[hash4(p)];
-        const std::uint32_t d = distance(v, h);
-        h = static_cast<std::uint16_t>(v);
-        prev_[v & prevMask_] = static_cast<std::uint16_t>(d - 1);
+        std::uint32_t& h3 = head3_[hash3(p)];
+        near3_ = v - h3;
+        h3 = v;
+        std::uint32_t& h = head_[hash4(p)];
+        const std::uint32_t d = v - h;
+        h = v;
+        prev_[v & prevMask_] = link(d);
         return d;
     }
 
@@ -59,9 +59,9 @@ public:
         const std::uint8_t* p = input_.data() + input_.pos();
         std::uint32_t v = base_ + input_.pos();
         for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
-            std::uint16_t& h = head_[hash4(p)];
-            prev_[v & prevMask_] = static_cast<std::uint16_t>(distance(v, h) - 1);
-            h = static_cast<std::uint16_t>(v);
+            std::uint32_t& h = head_[hash4(p)];
+            prev_[v & prevMask_] = link(v - h);
+            h = v;
         }
         input_.advance(longOnly);
         for (std::uint32_t k = longOnly; k < filed; ++k) {
@@ -137,14 +137,12 @@ public:
     }
 
 private:
-    // The heads keep positions modulo 2^16, half the cache a full position would take:
-    // a window is at most 64 KiB, so the distance back from the current position is
-    // still exact for every position in reach. An entry older than that reads as some
-    // position in reach: harmless, as every candidate is compared byte by byte.
-    // A chain link is the distance to the previous position of the chain, less one, so
-    // that a walk only leads further back and ends past the window whatever stale
-    // entries say.
-    static std::uint32_t distance(std::uint32_t v, std::uint16_t filed) { return ((v - filed - 1) & 0xFFFFu) + 1; }
+    // Positions count on modulo 2^32 and are never rebased: distances are differences,
+    // and an entry old enough to wrap into reach (after 4 GiB) only gives a candidate
+    // that the byte comparison turns down. A chain link is the distance to the previous
+    // position of the chain, less one, in 16 bits, half the cache of a position: a walk
+    // only leads further back, and a link past 64 KiB ends it past any window.
+    static std::uint16_t link(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
 
@@ -168,8 +166,8 @@ private:
     int hash3Shift_;
     std::uint32_t prevMask_;
     std::uint32_t near3_ = 0;
-    std::vector<std::uint16_t> head_;
-    std::vector<std::uint16_t> head3_;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> head3_;
     std::unique_ptr<std::uint16_t[]> prev_;  // only entries of filed positions are read
 };
 

@@ -33,8 +33,8 @@ Bytes farRepeat(std::uint32_t window) {
     return b;
 }
 
-// A random block, text reaching past 64 KiB of positions, and the block again: its
-// hash entries are old enough for their kept positions to wrap into the window.
+// A random block, text reaching past 64 KiB, and the block again: its positions are
+// linked further back than a chain link holds, and than any window reaches.
 Bytes repeatPast64KiB(std::uint32_t) {
     Bytes b = randomBytes(5000, 17);
     const Bytes text = textBytes(65536 + 3000, 18);
