@@ -19,6 +19,8 @@ int hashBitsFor(SlidingWindow& input, std::uint32_t window, int hashBits) {
 }  // namespace
 
 // Positions start a window on, so that the zeros the heads start with lie out of reach.
+// One window of links: the current position takes the slot of the one a window back,
+// whose link a walk would follow out of the window anyway.
 MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
     : input_(window, in), window_(window), base_(window), prevMask_(window - 1) {
     const int bits = hashBitsFor(input_, window, hashBits);

@@ -138,8 +138,8 @@ public:
 
 private:
     // Positions count on modulo 2^32 and are never rebased: distances are differences,
-    // and an entry old enough to wrap into reach (after 4 GiB) only gives a candidate
-    // that the byte comparison turns down. A chain link is the distance to the previous
+    // and an entry old enough to wrap into reach (after 4 GiB) only gives one more
+    // candidate, compared byte by byte like any other. A chain link is the distance to the previous
     // position of the chain, less one, in 16 bits, half the cache of a position: a walk
     // only leads further back, and a link past 64 KiB ends it past any window.
     static std::uint16_t link(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
