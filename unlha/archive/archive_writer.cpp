@@ -446,19 +446,28 @@ void Writer::compressData(FileJob& job, bool onCaller) {
     if (onCaller) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
+    // A larger file stops being compressed once its output is as large as it is. A file
+    // read whole is compressed to its end and the sizes compared after: the output of
+    // what does not shrink reaches the input's size only near its end, and for thousands
+    // of small files the exception that stops the other would cost more.
     CappedWriter capped(*job.spool, size);
+    ByteWriter& sink = held ? static_cast<ByteWriter&>(*job.spool) : capped;
+    std::optional<EncodeStats> stats;
     try {
-        EncodeStats stats = segments_ ? lhEncode(options_.method, options_.level, counted, capped, *segments_)
-                                      : lhEncode(options_.method, options_.level, counted, capped);
+        stats = segments_ ? lhEncode(options_.method, options_.level, counted, sink, *segments_)
+                          : lhEncode(options_.method, options_.level, counted, sink);
+    } catch (const NotSmaller&) {
+    }
+    if (stats && stats->packed < size) {
         if (file.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;
-        job.entry.packedSize = stats.packed;
-        job.entry.crc = stats.crc;
-    } catch (const NotSmaller&) {
-        job.spool.reset();
-        if (held) keepStored(job, whole.data());
+        job.entry.packedSize = stats->packed;
+        job.entry.crc = stats->crc;
+        return;
     }
+    job.spool.reset();
+    if (held) keepStored(job, whole.data());
 }
 
 // Keeps a small file that compression did not shrink in the job's spool as stored data.
