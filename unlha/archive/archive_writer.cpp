@@ -433,13 +433,14 @@ void Writer::compressData(FileJob& job, bool onCaller) {
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
     // is cut there, one that shrinks is an error.
     SourceReader file(fd, size, host.string());
-    // One buffer per thread, kept: small files come by the thousand.
-    static thread_local std::vector<std::uint8_t> whole;
+    // One buffer per thread, kept: small files come by the thousand. Not cleared, so it
+    // only takes memory as far as the largest of them.
+    static thread_local std::unique_ptr<std::uint8_t[]> whole;
     std::optional<MemoryReader> held;
     if (size <= kReadWhole) {
-        whole.resize(kReadWhole);
-        if (file.read(whole.data(), size) != size) sourceError(host, "file shrank while being read");
-        held.emplace(whole.data(), size);
+        if (!whole) whole = std::make_unique_for_overwrite<std::uint8_t[]>(kReadWhole);
+        if (file.read(whole.get(), size) != size) sourceError(host, "file shrank while being read");
+        held.emplace(whole.get(), size);
     }
     ByteReader& src = held ? static_cast<ByteReader&>(*held) : file;
     std::function<void()> tick;
@@ -467,7 +468,7 @@ void Writer::compressData(FileJob& job, bool onCaller) {
         return;
     }
     job.spool.reset();
-    if (held) keepStored(job, whole.data());
+    if (held) keepStored(job, whole.get());
 }
 
 // Keeps a small file that compression did not shrink in the job's spool as stored data.
