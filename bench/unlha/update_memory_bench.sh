@@ -38,7 +38,7 @@ run() {
         return
     fi
     set -- $(cat "$work/time")
-    printf '| %s | %.1f MB | %.2f s | %s |\n' "$label" "$(awk -v k="$1" 'BEGIN { print k / 1024 }')" "$2" \
+    printf '| %s | %.1f MiB | %.2f s | %s |\n' "$label" "$(awk -v k="$1" 'BEGIN { print k / 1024 }')" "$2" \
         "$(tail -n 1 "$work/out" | tr -d '\r' | sed 's/^.*: //')"
 }
 
@@ -60,6 +60,9 @@ for jt in "" " -jt1"; do
     cp "$work/base.lzh" "$work/a.lzh"
     run "a -xr$jt onto the archive of the same tree" a -xr $jt "$work/a.lzh" '*.*'
 done
+# Two patterns: every name is checked against those selected before.
+cp "$work/base.lzh" "$work/u.lzh"
+run "u -xr, the tree named twice" u -xr "$work/u.lzh" '*.*' '*.*'
 # Every tenth file's last digit is 5: a tenth of the entries go, the rest in short runs.
 for jt in "" " -jt1"; do
     cp "$work/base.lzh" "$work/d.lzh"

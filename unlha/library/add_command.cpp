@@ -5,9 +5,12 @@
 // all, so it stays byte-identical.
 //
 // Into a new archive the files are compressed while the tree is still walked: the walk
-// hands them over in their final order. Only where the whole selection decides what is
-// written first (the kept entries of an existing archive) or the call's total is needed
-// up front (a progress report) does the walk end before writing starts.
+// hands them over in their final order. Into an existing one the kept entries come first,
+// and which they are is known only once the whole tree is walked: the old entries are
+// held compactly (EntryIndex), and the fresh files, when there are many, are written
+// while the walk goes on to a file of their own that goes behind the kept entries at the
+// end. Only where the call's total is needed up front (a progress report) are the fresh
+// files all held until the walk ends.
 #include <sys/stat.h>
 
 #include <exception>
@@ -202,12 +205,11 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     // Reading the old archive's headers and walking the source tree both wait on the
     // disk: they begin side by side. Without an archive there is nothing to read, and
     // nothing is handed to another thread for it.
-    const auto read = [&ctx, withSizes = static_cast<bool>(ctx.progress)] {
-        OldArchive old{openArchiveStreamed(ctx, false), EntryIndex(withSizes)};
+    const auto read = [&ctx, update, withSizes = static_cast<bool>(ctx.progress)] {
+        OldArchive old{openArchiveStreamed(ctx, false), EntryIndex(update, withSizes)};
         if (old.reader)
             for (Entry e; nextEntry(ctx, *old.reader, e);)
                 old.index.add(e);
-        old.index.finish();
         return old;
     };
     OldArchiveLoad loaded(self ? parallel::runOnPoolOrDeferred(read)
