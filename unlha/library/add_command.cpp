@@ -183,6 +183,10 @@ public:
     std::optional<WriteItem> next() override {
         if (next_ < held_.size())
             return std::move(held_[next_++]);
+        if (next_ > 0) {
+            std::vector<WriteItem>().swap(held_);  // what is left of them is of no more use
+            next_ = 0;
+        }
         return rest_.next();
     }
 
