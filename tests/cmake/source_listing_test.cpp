@@ -1,6 +1,6 @@
 // The build names every source and test file: a copy of the source tree with a file
 // added, moved or removed does not configure, and the error names what to fix, so no
-// target or test is dropped in silence.
+// target or test is dropped in silence. A public header is one of its target's own files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,6 +78,11 @@ const Change kChanges[] = {
     {"TestFileRemoved", [](const fs::path& t) { fs::remove(t / "tests/settings/placement_test.cpp"); }, {"tests/settings/placement_test.cpp"}},
     {"FuzzSourceRemoved", [](const fs::path& t) { fs::remove(t / "tests/unlha/archive/fuzz/archive_reader_fuzz.cpp"); }, {"archive_reader_fuzz.cpp"}},
     {"BuildFolderMoved", [](const fs::path& t) { fs::rename(t / "unlha/library", t / "unlha/dll"); }, {"library"}},
+    {"PublicHeaderOfAnotherTarget",
+     [](const fs::path& t) {
+         std::ofstream(t / "engine/CMakeLists.txt", std::ios::app) << "velmora_public_headers(velmora_engine ../settings/settings.h)\n";
+     },
+     {"velmora_public_headers(velmora_engine): ../settings/settings.h"}},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/main_window_support.h"
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
+#include "ui/windows/frm_main_def.h"
 #include "ui/windows/twips.h"
 #include "ui/windows/window_builder.h"
 

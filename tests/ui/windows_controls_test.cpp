@@ -19,6 +19,7 @@
 #include "ui/main/frm_main.h"
 #include "ui/windows/frm_about_def.h"
 #include "ui/windows/frm_default_def.h"
+#include "ui/windows/frm_main_def.h"
 #include "ui/windows/frm_mkdir_def.h"
 #include "ui/windows/frm_option_def.h"
 #include "ui/windows/window_builder.h"

@@ -34,6 +34,7 @@
 #include "ui/windows/auto_label.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/frm_main_def.h"
 #include "ui/windows/input_lock.h"
 #include "ui/windows/panel_3d.h"
 #include "ui/windows/prompter.h"

@@ -10,6 +10,7 @@
 #include "ui/main/frm_main.h"
 #include "ui/windows/dir_list_box.h"
 #include "ui/windows/drive_list_box.h"
+#include "ui/windows/frm_main_def.h"
 #include "ui/windows/prompter.h"
 
 namespace {

@@ -1,6 +1,4 @@
-// The main window as designed: three docked panels (the start/cancel strip on top, the
-// source and output columns below), their controls, the file dialogs and the menu bar.
-#include "ui/windows/window_def.h"
+#include "ui/windows/frm_main_def.h"
 
 namespace win {
 

@@ -139,6 +139,4 @@ struct WindowDef {
     std::vector<MenuItemDef> menu;
 };
 
-const WindowDef& frmMainDef();
-
 }  // namespace win

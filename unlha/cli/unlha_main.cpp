@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/dos_platform.h"
-#include "unlha/archive/extract.h"
 #include "unlha/cli/unlha_help.h"
 #include "unlha/library/command_runner.h"
 
@@ -62,7 +61,7 @@ std::string convertArgument(const std::string& arg) {
 
 void stopExtractionOnSignals() {
     struct sigaction sa {};
-    sa.sa_handler = [](int sig) { unlha::interruptExtraction(sig); };
+    sa.sa_handler = [](int sig) { unlha::library::interruptCommand(sig); };
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(sig, &sa, nullptr);
@@ -112,7 +111,7 @@ int main(int argc, char** argv) {
     if (isUsageCode(result.code))
         return badUsage(text);
     std::fputs(("unlha: " + text + '\n').c_str(), stderr);
-    if (const int sig = unlha::extractionInterruptedBy()) {
+    if (const int sig = unlha::library::commandInterruptedBy()) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
     }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/dos_platform.h"
+#include "unlha/archive/extract.h"
 #include "unlha/archive/name_codec.h"
 #include "unlha/library/command_failure.h"
 
@@ -81,5 +82,9 @@ CommandResult runCommandLine(std::string_view line, const CallProgress& progress
         return failed(ResultCode::BadCommandLine, "unclosed double quote");
     return runCommandPieces(*pieces, progress, output);
 }
+
+void interruptCommand(int signal) { interruptExtraction(signal); }
+
+int commandInterruptedBy() { return extractionInterruptedBy(); }
 
 }  // namespace unlha::library

@@ -18,4 +18,9 @@ CommandResult runCommandPieces(const std::vector<Piece>& pieces, const CallProgr
                                const TextOutput& output = {});
 CommandResult runCommandLine(std::string_view line, const CallProgress& progress = {}, const TextOutput& output = {});
 
+// Set from a signal handler (async-signal-safe): a command extracting files (x, e) stops
+// at its next write and fails, leaving no partial file. 0 means not interrupted.
+void interruptCommand(int signal);
+int commandInterruptedBy();
+
 }  // namespace unlha::library

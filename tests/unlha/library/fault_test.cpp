@@ -1,14 +1,17 @@
 // Real faults while an archive is written: a full disk, a read-only destination, a work
 // directory on another file system, a source file that vanishes, a damaged archive and
 // the process killed half-way. In every failure the old archive stays as it was and no
-// temporary file is left anywhere.
+// temporary file is left anywhere. Likewise a signal that stops an extraction leaves no
+// part of a file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "support/unlha_harness.h"
@@ -227,6 +230,40 @@ TEST_F(Faults, KilledHalfWay) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(namesIn(t / "out"), std::vector<std::string>{"OLD.LZH"});
         EXPECT_TRUE(namesIn(t / "work").empty());
+    }
+}
+
+// Ctrl+C, SIGTERM or SIGHUP while `unlha x` writes: the file being written is never linked
+// in under its name (nor a temporary name left), the files done before stay whole, and
+// the program ends by that signal, as a shell expects.
+TEST_F(Faults, SignalStopsExtraction) {
+    std::vector<std::string> parts;
+    for (int i = 0; i < 4; ++i) {
+        parts.push_back("part" + std::to_string(i) + ".txt");
+        writeFile(src / parts.back(), sampleText(16 << 20, 20 + i));
+    }
+    ASSERT_EQ(callUnlha("a " + dosOf(t / "BIG.LZH") + " part*.txt", src), 0);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const fs::path dest = t / ("dest" + std::to_string(sig));
+        fs::create_directories(dest);
+        const pid_t pid = startUnlha({"x", (t / "BIG.LZH").string(), dest.string() + "/"}, t.root());
+        ASSERT_NE(pid, -1);
+        for (int i = 0; i < 2000 && !writingIn(pid, dest, {}); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int status = 0;
+        const bool stillRunning = ::waitpid(pid, &status, WNOHANG) == 0;
+        ::kill(pid, sig);
+        ::waitpid(pid, &status, 0);
+        if (!stillRunning)
+            GTEST_SKIP() << "the run finished before the signal (machine too fast for this corpus)";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        const std::vector<std::string> left = namesIn(dest);
+        EXPECT_LT(left.size(), parts.size()) << "the extraction went on to the end";
+        for (const std::string& name : left) {
+            EXPECT_TRUE(std::find(parts.begin(), parts.end(), name) != parts.end()) << name << " left behind";
+            EXPECT_TRUE(readFile(dest / name) == readFile(src / name)) << name << " is not whole";
+        }
     }
 }
 
