@@ -25,6 +25,7 @@
 #include "unlha/library/command_failure.h"
 #include "unlha/library/entry_index.h"
 #include "unlha/library/file_selection.h"
+#include "unlha/library/fresh_files.h"
 
 namespace unlha::library {
 namespace {
@@ -179,21 +180,20 @@ private:
 // The items held so far, then those the walk still hands over.
 class HeldThenQueued : public ItemSource {
 public:
-    HeldThenQueued(std::vector<WriteItem>& held, ItemQueue& rest) : held_(held), rest_(rest) {}
+    HeldThenQueued(FreshFiles& held, ItemQueue& rest) : held_(held), rest_(rest) {}
     std::optional<WriteItem> next() override {
-        if (next_ < held_.size())
-            return std::move(held_[next_++]);
-        if (next_ > 0) {
-            std::vector<WriteItem>().swap(held_);  // what is left of them is of no more use
-            next_ = 0;
+        if (!heldGiven_) {
+            if (auto item = held_.next())
+                return item;
+            heldGiven_ = true;
         }
         return rest_.next();
     }
 
 private:
-    std::vector<WriteItem>& held_;
+    FreshFiles& held_;
     ItemQueue& rest_;
-    std::size_t next_ = 0;
+    bool heldGiven_ = false;
 };
 
 // Into an existing archive (or with a progress report, whose total must be known before
@@ -241,7 +241,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     // The walk runs on a task of the pool while this thread takes the fresh items. When no
     // task can be started, the walk ends before anything is written.
     ItemQueue queue;
-    std::vector<WriteItem> held;
+    FreshFiles held;
     std::unique_ptr<PendingArchive> written;  // the fresh entries, once there are many
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
@@ -263,7 +263,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
         try {
             while (auto item = queue.next()) {
                 if (held.size() < kHeldItems || ctx.progress) {
-                    held.push_back(std::move(*item));
+                    held.add(*item);
                     continue;
                 }
                 // A self-extracting program is refused once the walk has ended: nothing
@@ -271,7 +271,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
                 const ArchiveReader* reader = loaded.get().reader.get();
                 if (reader && reader->archiveStart() != 0)
                     continue;
-                held.push_back(std::move(*item));
+                held.add(*item);
                 written = pendingArchive(ctx);
                 HeldThenQueued source(held, queue);
                 writeArchive(written->fd(), source, writeOptions(ctx, *written));
@@ -285,7 +285,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     } else {
         try {
             count = selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
-                decide(std::move(f), [&held](WriteItem&& item) { held.push_back(std::move(item)); });
+                decide(std::move(f), [&held](WriteItem&& item) { held.add(item); });
             });
         } catch (...) {
             walkError = std::current_exception();

@@ -114,8 +114,8 @@ parallel::TaskResult<void> splice(const ArchiveReader* old, const KeptEntries& k
 
 }  // namespace
 
-void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes) {
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept, ItemSource& fresh,
+                    std::uint64_t freshBytes) {
     refuseProgram(ctx, old);
     const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
     PendingArchive& pending = *made;

@@ -53,8 +53,8 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 // entries of `old` (when there is one) copied as they are, then `fresh` written anew.
 // freshBytes is the size of the files in `fresh`, for the progress report. A self-extracting
 // program is refused (ArchiveDamaged): its stub would not survive.
-void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes);
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept, ItemSource& fresh,
+                    std::uint64_t freshBytes);
 
 // The same where the fresh entries, end marker and all, have been written to `written`
 // already (with no progress report): it is put in place itself when nothing is kept,

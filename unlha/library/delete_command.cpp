@@ -7,6 +7,7 @@
 #include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
+#include "unlha/library/fresh_files.h"
 
 namespace unlha::library {
 
@@ -31,7 +32,8 @@ CommandResult runDelete(const CommandContext& ctx) {
                                  "cannot remove " + ctx.archiveDos);
         return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, archive removed"};
     }
-    replaceArchive(ctx, reader.get(), kept, {}, 0);
+    FreshFiles nothing;
+    replaceArchive(ctx, reader.get(), kept, nothing, 0);
     return {ResultCode::Ok, ctx.archiveDos + ": " + std::to_string(deleted) + " deleted, " +
                                 std::to_string(kept.count) + " kept"};
 }
