@@ -125,6 +125,27 @@ TEST_F(ArchiveUpdate, KeptEntriesStayInTheirOrderAndFreshOnesFollowInTreeOrder) 
         EXPECT_EQ(readFile(archive), merged(old, c.kept, tree, c.fresh)) << c.command;
     }
 
+    // Through the DLL with a progress report the same bytes, the whole archive's original
+    // bytes counted.
+    struct Progress {
+        unsigned long long done = 0, total = 0;
+    } progress;
+    dll().setProgressCallback(
+        [](void* user, const char*, unsigned long long done, unsigned long long total) {
+            *static_cast<Progress*>(user) = {done, total};
+        },
+        &progress);
+    t.setDrives({{'C', t.root()}});
+    writeFile(archive, before);
+    ASSERT_EQ(callUnlha("u -xr C:\\OLD.LZH *.*", src), 0);
+    dll().setProgressCallback(nullptr, nullptr);
+    EXPECT_EQ(readFile(archive), merged(old, cases[0].kept, tree, cases[0].fresh));
+    unsigned long long original = 0;
+    for (const auto& e : unlha::ArchiveReader(archive).entries())
+        original += e.originalSize;
+    EXPECT_EQ(progress.total, original);
+    EXPECT_EQ(progress.done, original);
+
     // `d` keeps every other entry as it was, duplicates and all.
     writeFile(archive, before);
     const RunResult r = unlha({"d", archive.string(), "a.txt", "sub\\*.*"});
