@@ -99,7 +99,9 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
         try {
-            count = selectFiles(patterns, sw, self, [&queue](SelectedFile&& f) {
+            // Counted as they come: a walk that ends early still found these.
+            selectFiles(patterns, sw, self, [&queue, &count](SelectedFile&& f) {
+                ++count;
                 if (!queue.push(itemFor(f)))
                     throw WriterGone{};
             });
@@ -246,7 +248,9 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
         try {
-            count = selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
+            // Counted as they come: a walk that ends early still found these.
+            selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
+                ++count;
                 decide(std::move(f), [&queue](WriteItem&& item) {
                     if (!queue.push(std::move(item)))
                         throw WriterGone{};
