@@ -265,8 +265,9 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     };
     if (auto walked = parallel::runOnPool(walk)) {
         try {
+            bool holdAll = static_cast<bool>(ctx.progress);
             while (auto item = queue.next()) {
-                if (held.size() < kHeldItems || ctx.progress) {
+                if (held.size() < kHeldItems || holdAll) {
                     held.add(*item);
                     continue;
                 }
@@ -277,6 +278,13 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
                     continue;
                 held.add(*item);
                 written = pendingArchive(ctx);
+                if (written->named()) {
+                    // The walk might yet come to a named file and take it for a source:
+                    // where files cannot be unnamed, the fresh ones are all held.
+                    written.reset();
+                    holdAll = true;
+                    continue;
+                }
                 HeldThenQueued source(held, queue);
                 writeArchive(written->fd(), source, writeOptions(ctx, *written));
                 break;

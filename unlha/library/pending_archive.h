@@ -24,6 +24,10 @@ public:
     // The new archive's file, open for reading and writing, empty at first.
     int fd() const { return file_->fd(); }
 
+    // Whether the file has a name (where the file system refuses unnamed files), by
+    // which a walk of the directory it lies in would find it.
+    bool named() const { return file_->named(); }
+
     // The directory the new archive is written in, for the writer's spool files.
     const std::filesystem::path& writeDir() const { return writeDir_; }
 
