@@ -277,11 +277,10 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
                 if (reader && reader->archiveStart() != 0)
                     continue;
                 held.add(*item);
-                written = pendingArchive(ctx);
-                if (written->named()) {
-                    // The walk might yet come to a named file and take it for a source:
-                    // where files cannot be unnamed, the fresh ones are all held.
-                    written.reset();
+                // The walk might yet come to a named file and take it for a source: where
+                // files cannot be unnamed, the fresh ones are all held.
+                written = pendingArchive(ctx, true);
+                if (!written) {
                     holdAll = true;
                     continue;
                 }

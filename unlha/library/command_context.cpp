@@ -62,7 +62,7 @@ bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e) {
     }
 }
 
-std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx) {
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx, bool unnamedOnly) {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
     if (!sw.workDir.empty()) {
@@ -72,6 +72,8 @@ std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx) {
             throw CommandFailure(ResultCode::WorkDirUnusable, "work directory not found: " + sw.workDir);
         workHost = *host;
     }
+    if (unnamedOnly && !PendingArchive::unnamedPossible(ctx.archiveHost, workHost))
+        return nullptr;
     return std::make_unique<PendingArchive>(ctx.archiveHost, workHost);
 }
 

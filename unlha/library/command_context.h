@@ -43,7 +43,8 @@ std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx, bo
 bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e);
 
 // The new archive's file, in the -w work directory when one is given. Throws CommandFailure.
-std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx);
+// unnamedOnly: nullptr where the file system refuses unnamed files.
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx, bool unnamedOnly = false);
 
 // The writer's options from the command's switches, spooling where `pending` is written;
 // no progress.

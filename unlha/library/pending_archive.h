@@ -21,12 +21,13 @@ public:
     // CommandFailure (CannotCreateArchive, WorkDirUnusable, ReadOnly, NoSpace).
     PendingArchive(const std::filesystem::path& archive, const std::filesystem::path& workDir);
 
+    // Whether the new archive's file could be made unnamed (nothing is made): false only
+    // where the file system refuses unnamed files, whose named file a walk of its
+    // directory would find.
+    static bool unnamedPossible(const std::filesystem::path& archive, const std::filesystem::path& workDir);
+
     // The new archive's file, open for reading and writing, empty at first.
     int fd() const { return file_->fd(); }
-
-    // Whether the file has a name (where the file system refuses unnamed files), by
-    // which a walk of the directory it lies in would find it.
-    bool named() const { return file_->named(); }
 
     // The directory the new archive is written in, for the writer's spool files.
     const std::filesystem::path& writeDir() const { return writeDir_; }
