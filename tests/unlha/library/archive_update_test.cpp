@@ -141,7 +141,8 @@ TEST_F(ArchiveUpdate, KeptEntriesStayInTheirOrderAndFreshOnesFollowInTreeOrder) 
     dll().setProgressCallback(nullptr, nullptr);
     EXPECT_EQ(readFile(archive), merged(old, cases[0].kept, tree, cases[0].fresh));
     unsigned long long original = 0;
-    for (const auto& e : unlha::ArchiveReader(archive).entries())
+    const unlha::ArchiveReader result(archive);
+    for (const auto& e : result.entries())
         original += e.originalSize;
     EXPECT_EQ(progress.total, original);
     EXPECT_EQ(progress.done, original);
