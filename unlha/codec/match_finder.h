@@ -44,7 +44,7 @@ public:
         std::uint32_t& h = head_[hash4(p)];
         const std::uint32_t d = v - h;
         h = v;
-        prev_[v & prevMask_] = link(d);
+        prev_[v & prevMask_] = linkTo(d);
         return d;
     }
 
@@ -58,9 +58,14 @@ public:
         const std::uint32_t longOnly = filed > full ? filed - full : 0;
         const std::uint8_t* p = input_.data() + input_.pos();
         std::uint32_t v = base_ + input_.pos();
+        // Copies: the stores to the heads could alias members for all the compiler knows.
+        std::uint32_t* head = head_.data();
+        std::uint16_t* prev = prev_.get();
+        const std::uint32_t mask = prevMask_;
+        const int shift = hashShift_;
         for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
-            std::uint32_t& h = head_[hash4(p)];
-            prev_[v & prevMask_] = link(v - h);
+            std::uint32_t& h = head[hash(load4(p), shift)];
+            prev[v & mask] = linkTo(v - h);
             h = v;
         }
         input_.advance(longOnly);
@@ -142,14 +147,15 @@ private:
     // candidate, compared byte by byte like any other. A chain link is the distance to the previous
     // position of the chain, less one, in 16 bits, half the cache of a position: a walk
     // only leads further back, and a link past 64 KiB ends it past any window.
-    static std::uint16_t link(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
+    static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
 
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
-    std::uint32_t hash4(const std::uint8_t* p) const { return (load4(p) * 2654435761u) >> hashShift_; }
-    std::uint32_t hash3(const std::uint8_t* p) const { return ((load4(p) << 8) * 2654435761u) >> hash3Shift_; }
+    static std::uint32_t hash(std::uint32_t bytes, int shift) { return (bytes * 2654435761u) >> shift; }
+    std::uint32_t hash4(const std::uint8_t* p) const { return hash(load4(p), hashShift_); }
+    std::uint32_t hash3(const std::uint8_t* p) const { return hash(load4(p) << 8, hash3Shift_); }
     // The distance of the three-byte match of the last insert(), or 0 if there is none
     // in reach. Whether there is one is as good as random: selects, not branches.
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
