@@ -17,7 +17,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # the pool and its ordered work, the writer, the walk and the commands that use them.
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS := thread_pool_test bounded_queue_test ordered_work_test writer_test \
-              file_selection_test archive_commands_test
+              file_selection_test archive_commands_test archive_update_test
 
 .PHONY: deps configure build test tsan run install package format format-check
 

@@ -22,6 +22,7 @@
 #include "unlha/archive/header_writer.h"
 #include "unlha/archive/segment_pool.h"
 #include "unlha/archive/spool.h"
+#include "unlha/codec/crc16.h"
 #include "unlha/parallel/ordered_work.h"
 
 namespace unlha {
@@ -44,11 +45,12 @@ constexpr std::size_t kMaxBatchesAhead = 256;
 // handing them to another thread costs more than it gains.
 constexpr std::uint64_t kOneThreadBytes = kBatchBytes;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
-// A file that does not shrink and is no larger than this is read again by its worker
-// and kept in its spool as stored; a larger one is read again by the writing thread.
-// Thousands of small incompressible files (compressed man pages, fonts) would otherwise
-// cost the writing thread an open, a stat and a read each.
-constexpr std::uint64_t kStoredInSpool = kIoBufferSize;
+// A file no larger than this is read whole, with one call, before it is compressed; when
+// it does not shrink, its worker keeps it in its spool as stored from those bytes. A
+// larger one is read again by the writing thread. Thousands of small incompressible
+// files (compressed man pages, fonts) would otherwise cost an open, a stat and a read
+// each a second time.
+constexpr std::uint64_t kReadWhole = kIoBufferSize;
 
 [[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
     throw ArchiveError(ErrorKind::SourceRead,
@@ -185,7 +187,7 @@ private:
     void feed();
     void compress(FileJob& job, bool onCaller);
     void compressData(FileJob& job, bool onCaller);
-    void keepStored(FileJob& job, int fd);
+    void keepStored(FileJob& job, const std::uint8_t* data);
     void writeFile(FileJob& job);
     void writeSlot(const Batch::Slot& at);
     void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
@@ -238,6 +240,9 @@ Writer::Writer(int fd, ItemSource& source, const WriteOptions& options)
     checkOptions();
     // How many files will come is not known: the first batch tells when they are few.
     startWork(std::numeric_limits<std::uint64_t>::max());
+    // Without workers the calling thread compresses every batch itself: a feeder would
+    // only add a hand-over per batch.
+    if (workers_ == 0) return;
     feeding_ = true;  // before the feeder can end
     gatherHere_ = !parallel::ThreadPool::shared().tryRun([this] { feed(); });
     if (gatherHere_) feeding_ = false;
@@ -357,13 +362,15 @@ bool Writer::submit(std::unique_ptr<Batch> batch) {
     return work_->submit(std::move(batch), alone ? Work::Where::Here : Work::Where::Anywhere);
 }
 
-// Gathers on the calling thread while there is room ahead.
+// Gathers on the calling thread while there is room ahead. Without workers nothing is
+// compressed ahead of the writing, so one batch at a time: the walk goes on meanwhile.
 void Writer::topUp() {
     if (sourceEnded_) return;
     try {
         while (!sourceEnded_ && work_->hasRoom()) {
             std::unique_ptr<Batch> batch = gather();
             if (batch) submit(std::move(batch));
+            if (workers_ == 0) break;
         }
     } catch (...) {
         sourceEnded_ = true;
@@ -425,39 +432,52 @@ void Writer::compressData(FileJob& job, bool onCaller) {
 
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
     // is cut there, one that shrinks is an error.
-    SourceReader src(fd, size, host.string());
+    SourceReader file(fd, size, host.string());
+    // One buffer per thread, kept: small files come by the thousand. Not cleared, so it
+    // only takes memory as far as the largest of them.
+    static thread_local std::unique_ptr<std::uint8_t[]> whole;
+    std::optional<MemoryReader> held;
+    if (size <= kReadWhole) {
+        if (!whole) whole = std::make_unique_for_overwrite<std::uint8_t[]>(kReadWhole);
+        if (file.read(whole.get(), size) != size) sourceError(host, "file shrank while being read");
+        held.emplace(whole.get(), size);
+    }
+    ByteReader& src = held ? static_cast<ByteReader&>(*held) : file;
     std::function<void()> tick;
     if (onCaller) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
+    // A larger file stops being compressed once its output is as large as it is. A file
+    // read whole is compressed to its end and the sizes compared after: the output of
+    // what does not shrink reaches the input's size only near its end, and for thousands
+    // of small files the exception that stops the other would cost more.
     CappedWriter capped(*job.spool, size);
+    ByteWriter& sink = held ? static_cast<ByteWriter&>(*job.spool) : capped;
+    std::optional<EncodeStats> stats;
     try {
-        EncodeStats stats = segments_ ? lhEncode(options_.method, options_.level, counted, capped, *segments_)
-                                      : lhEncode(options_.method, options_.level, counted, capped);
-        if (src.consumed() != size) sourceError(host, "file shrank while being read");
+        stats = segments_ ? lhEncode(options_.method, options_.level, counted, sink, *segments_)
+                          : lhEncode(options_.method, options_.level, counted, sink);
+    } catch (const NotSmaller&) {
+    }
+    if (stats && stats->packed < size) {
+        if (file.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;
-        job.entry.packedSize = stats.packed;
-        job.entry.crc = stats.crc;
-    } catch (const NotSmaller&) {
-        job.spool.reset();
-        if (size <= kStoredInSpool) keepStored(job, fd);
+        job.entry.packedSize = stats->packed;
+        job.entry.crc = stats->crc;
+        return;
     }
+    job.spool.reset();
+    if (held) keepStored(job, whole.get());
 }
 
-// Reads a small file that compression did not shrink again, into the job's spool as
-// stored data.
-void Writer::keepStored(FileJob& job, int fd) {
-    const std::filesystem::path& host = job.item->host;
+// Keeps a small file that compression did not shrink in the job's spool as stored data.
+void Writer::keepStored(FileJob& job, const std::uint8_t* data) {
     const std::uint64_t size = job.entry.originalSize;
-    if (::lseek(fd, 0, SEEK_SET) != 0) sourceError(host, "cannot read", errno);
-    SourceReader src(fd, size, host.string());
     auto spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
-    CrcWriter crc(spool.get());
-    copyStream(src, crc);
-    if (crc.count() != size) sourceError(host, "file shrank while being read");
+    spool->write(data, static_cast<std::size_t>(size));
     job.entry.packedSize = size;
-    job.entry.crc = crc.crc();
+    job.entry.crc = crc16(0, data, static_cast<std::size_t>(size));
     job.spool = std::move(spool);
     job.reread = false;
 }

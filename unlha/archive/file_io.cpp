@@ -70,6 +70,14 @@ std::size_t SourceReader::read(std::uint8_t* dst, std::size_t n) {
     return got;
 }
 
+std::size_t MemoryReader::read(std::uint8_t* dst, std::size_t n) {
+    n = std::min(n, left_);
+    std::memcpy(dst, data_, n);
+    data_ += n;
+    left_ -= n;
+    return n;
+}
+
 OutputFile::OutputFile(const std::filesystem::path& path) : path_(path.string()) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) throwWriteError("cannot create " + path.string(), errno);

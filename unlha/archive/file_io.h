@@ -60,6 +60,17 @@ private:
     std::string what_;
 };
 
+// Reads n bytes held in memory by the caller.
+class MemoryReader : public ByteReader {
+public:
+    MemoryReader(const std::uint8_t* data, std::size_t n) : data_(data), left_(n) {}
+    std::size_t read(std::uint8_t* dst, std::size_t n) override;
+
+private:
+    const std::uint8_t* data_;
+    std::size_t left_;
+};
+
 // Buffered sequential writer to a new file, or appending to a descriptor the caller owns
 // from its current position; write errors map to NoSpace/ReadOnly/Io.
 class OutputFile : public ByteWriter {

@@ -37,8 +37,8 @@ UniqueFd makeTempFile(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Spool::Spool(std::filesystem::path tempDir, std::size_t memoryLimit)
-    : tempDir_(std::move(tempDir)), memoryLimit_(memoryLimit) {}
+Spool::Spool(const std::filesystem::path& tempDir, std::size_t memoryLimit)
+    : tempDir_(tempDir), memoryLimit_(memoryLimit) {}
 
 void Spool::write(const std::uint8_t* src, std::size_t n) {
     size_ += n;

@@ -13,7 +13,9 @@ namespace unlha {
 
 class Spool : public ByteWriter {
 public:
-    Spool(std::filesystem::path tempDir, std::size_t memoryLimit);
+    // tempDir is kept by reference (a path copy per entry costs allocations): it must
+    // outlive the spool.
+    Spool(const std::filesystem::path& tempDir, std::size_t memoryLimit);
     void write(const std::uint8_t* src, std::size_t n) override;
     std::uint64_t size() const { return size_; }
     std::size_t memoryUsed() const { return mem_.capacity(); }
@@ -22,7 +24,7 @@ public:
 
 private:
     void spill();
-    std::filesystem::path tempDir_;
+    const std::filesystem::path& tempDir_;
     std::size_t memoryLimit_;
     std::vector<std::uint8_t> mem_;  // all bytes until spilled, then the unflushed tail
     UniqueFd file_;

@@ -3,6 +3,11 @@
 #include <array>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VELMORA_CRC16_CLMUL 1
+#endif
+
 namespace unlha {
 namespace {
 
@@ -41,15 +46,98 @@ void advance(std::uint32_t& c, const std::uint8_t*& p, std::size_t& n) {
     n -= N;
 }
 
-}  // namespace
-
-std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
+std::uint16_t tableCrc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
     std::uint32_t c = crc;
     while (n >= 16) advance<16>(c, p, n);
     if (n >= 8) advance<8>(c, p, n);
     if (n >= 4) advance<4>(c, p, n);
     while (n--) c = (c >> 8) ^ kTables[0][(c ^ *p++) & 0xFF];
     return static_cast<std::uint16_t>(c);
+}
+
+#ifdef VELMORA_CRC16_CLMUL
+
+// Long inputs are folded with carry-less multiplication: a 16-byte block B followed by
+// d more bits has the CRC of (B * x^d mod P) in its place, so blocks are multiplied
+// forward onto the ones after them, four streams side by side, until one block and a
+// tail remain, which the tables finish. In the bit-reflected order a 64-bit half h at
+// the top of a block times the constant for x^(d + 63) (the product comes out one bit
+// short) lands where h * x^(d + 64) belongs, the bottom half's constant is for x^(d - 1).
+constexpr std::uint32_t kPoly = 0x18005;  // x^16 + x^15 + x^2 + 1
+
+// x^e mod P, as a 64-bit reflected value: the coefficient of x^k at bit 63 - k.
+constexpr std::uint64_t reflectedPowerMod(unsigned e) {
+    std::uint32_t r = 1;
+    for (unsigned i = 0; i < e; ++i) {
+        r <<= 1;
+        if (r & 0x10000) r ^= kPoly;
+    }
+    std::uint64_t v = 0;
+    for (unsigned k = 0; k < 16; ++k)
+        if (r >> k & 1) v |= std::uint64_t{1} << (63 - k);
+    return v;
+}
+
+// The constants that fold a block over `bits` bits: low half for the block's first 64
+// bits (higher powers), high half for the rest.
+struct Fold {
+    std::uint64_t first, second;
+};
+constexpr Fold foldOver(unsigned bits) { return {reflectedPowerMod(bits + 63), reflectedPowerMod(bits - 1)}; }
+constexpr Fold kOver128 = foldOver(128);
+constexpr Fold kOver512 = foldOver(512);
+
+__attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i block, __m128i k, __m128i next) {
+    const __m128i a = _mm_clmulepi64_si128(block, k, 0x00);
+    const __m128i b = _mm_clmulepi64_si128(block, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(a, b), next);
+}
+
+__attribute__((target("pclmul,sse2"))) inline __m128i load(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+__attribute__((target("pclmul,sse2"))) inline __m128i constants(Fold f) {
+    return _mm_set_epi64x(static_cast<long long>(f.second), static_cast<long long>(f.first));
+}
+
+// n >= 64.
+__attribute__((target("pclmul,sse2"))) std::uint16_t clmulCrc16(std::uint16_t crc, const std::uint8_t* p,
+                                                                std::size_t n) {
+    __m128i r0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(crc));
+    __m128i r1 = load(p + 16), r2 = load(p + 32), r3 = load(p + 48);
+    p += 64;
+    n -= 64;
+    const __m128i k512 = constants(kOver512);
+    for (; n >= 64; p += 64, n -= 64) {
+        r0 = fold(r0, k512, load(p));
+        r1 = fold(r1, k512, load(p + 16));
+        r2 = fold(r2, k512, load(p + 32));
+        r3 = fold(r3, k512, load(p + 48));
+    }
+    const __m128i k128 = constants(kOver128);
+    __m128i r = fold(fold(fold(r0, k128, r1), k128, r2), k128, r3);
+    for (; n >= 16; p += 16, n -= 16) r = fold(r, k128, load(p));
+    alignas(16) std::uint8_t last[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), r);
+    return tableCrc16(tableCrc16(0, last, sizeof last), p, n);
+}
+
+bool hasClmul() {
+    static const bool has = __builtin_cpu_supports("pclmul");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+std::uint16_t crc16(std::uint16_t crc, const std::uint8_t* p, std::size_t n) {
+#ifdef VELMORA_CRC16_CLMUL
+    // Below a few blocks the tables are as fast.
+    if (n >= 128 && hasClmul()) return clmulCrc16(crc, p, n);
+#endif
+    return tableCrc16(crc, p, n);
 }
 
 namespace {

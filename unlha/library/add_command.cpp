@@ -5,15 +5,16 @@
 // all, so it stays byte-identical.
 //
 // Into a new archive the files are compressed while the tree is still walked: the walk
-// hands them over in their final order. Only where the whole selection decides what is
-// written first (the kept entries of an existing archive) or the call's total is needed
-// up front (a progress report) does the walk end before writing starts.
+// hands them over in their final order. Into an existing one the kept entries come first,
+// and which they are is known only once the whole tree is walked: the old entries are
+// held compactly (EntryIndex), and the fresh files, when there are many, are written
+// while the walk goes on to a file of their own that goes behind the kept entries at the
+// end. Only where the call's total is needed up front (a progress report) are the fresh
+// files all held until the walk ends.
 #include <sys/stat.h>
 
 #include <exception>
 #include <future>
-#include <string_view>
-#include <unordered_map>
 
 #include "unlha/archive/item_queue.h"
 #include "unlha/archive/name_codec.h"
@@ -22,33 +23,34 @@
 #include "unlha/library/archive_lock.h"
 #include "unlha/library/command_context.h"
 #include "unlha/library/command_failure.h"
+#include "unlha/library/entry_index.h"
 #include "unlha/library/file_selection.h"
+#include "unlha/library/fresh_files.h"
 
 namespace unlha::library {
 namespace {
 
 using Kind = SelectedFile::Kind;
 
-// The archive being added to, its entries found by name: the first of each name, since
-// the update leaves a later entry of the same name (a duplicate) as it is.
+// The archive being added to, its entries found by name.
 struct OldArchive {
     std::unique_ptr<ArchiveReader> reader;
-    std::unordered_map<std::string_view, std::size_t> firstByName;
+    EntryIndex index;
 };
 
-bool sameKind(const SelectedFile& f, const Entry& e) {
+bool sameKind(const SelectedFile& f, const EntryIndex& old, std::size_t i) {
     switch (f.kind) {
-    case Kind::File: return !e.isDirectory && !e.isSymlink;
-    case Kind::Directory: return e.isDirectory;
-    case Kind::Link: return e.isSymlink;
+    case Kind::File: return !old.isDirectory(i) && !old.isSymlink(i);
+    case Kind::Directory: return old.isDirectory(i);
+    case Kind::Link: return old.isSymlink(i);
     }
     return false;
 }
 
 // Level 0 and 1 headers keep DOS times, which have two-second steps.
-bool newerThan(const SelectedFile& f, const Entry& e) {
-    const std::int64_t slack = e.headerLevel < 2 ? 1 : 0;
-    return f.mtime > e.mtime + slack;
+bool newerThan(const SelectedFile& f, const EntryIndex& old, std::size_t i) {
+    const std::int64_t slack = old.hasDosTime(i) ? 1 : 0;
+    return f.mtime > old.mtime(i) + slack;
 }
 
 // The walk ends early once the writer has failed: what it would still find is of no use.
@@ -80,7 +82,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
         pendingError = std::current_exception();
     }
     if (!pending) {
-        if (selectFiles(patterns, sw, std::nullopt).empty())
+        if (selectFiles(patterns, sw, std::nullopt, [](SelectedFile&&) {}) == 0)
             throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
         std::rethrow_exception(pendingError);
     }
@@ -97,7 +99,9 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
         try {
-            count = selectFiles(patterns, sw, self, [&queue](SelectedFile&& f) {
+            // Counted as they come: a walk that ends early still found these.
+            selectFiles(patterns, sw, self, [&queue, &count](SelectedFile&& f) {
+                ++count;
                 if (!queue.push(itemFor(f)))
                     throw WriterGone{};
             });
@@ -141,11 +145,185 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     return {ResultCode::Ok, addedText(ctx, count, 0, 0)};
 }
 
+// Fresh entries up to this many wait in memory for the walk to end, when the kept entries
+// are known, and are then written behind them. Beyond, they are written as they come to a
+// file of their own, copied behind the kept entries at the end: a copy of the fresh bytes
+// in place of holding the whole selection.
+constexpr std::size_t kHeldItems = 16384;
+
+// The old archive, read on a task of the pool while the walk begins. The walk takes it
+// at its first file; the caller after the walk, which may have found none.
+class OldArchiveLoad {
+public:
+    explicit OldArchiveLoad(parallel::TaskResult<OldArchive> reading) : reading_(std::move(reading)) {}
+
+    // Throws what reading the archive met.
+    OldArchive& get() {
+        if (!taken_) {
+            taken_ = true;
+            try {
+                old_.emplace(reading_.get());
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        }
+        if (error_)
+            std::rethrow_exception(error_);
+        return *old_;
+    }
+
+private:
+    parallel::TaskResult<OldArchive> reading_;
+    bool taken_ = false;
+    std::optional<OldArchive> old_;
+    std::exception_ptr error_;
+};
+
+// The items held so far, then those the walk still hands over.
+class HeldThenQueued : public ItemSource {
+public:
+    HeldThenQueued(FreshFiles& held, ItemQueue& rest) : held_(held), rest_(rest) {}
+    std::optional<WriteItem> next() override {
+        if (!heldGiven_) {
+            if (auto item = held_.next())
+                return item;
+            heldGiven_ = true;
+        }
+        return rest_.next();
+    }
+
+private:
+    FreshFiles& held_;
+    ItemQueue& rest_;
+    bool heldGiven_ = false;
+};
+
+// Into an existing archive (or with a progress report, whose total must be known before
+// writing starts): the walk decides file by file against the old entries, which files
+// are written anew: for `a` all of them, for `u` those new to the archive or newer than
+// (or of another kind than) their entry, the first of that name. Replaced entries move to
+// the end with the new ones, in the order of the tree. Failures are reported in this
+// order: an unreadable archive, a walk error, an empty selection, then what writing met.
+CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::string>& patterns,
+                           const std::optional<FileIdentity>& self) {
+    const Switches& sw = ctx.command.switches;
+    const bool update = ctx.command.letter == 'u';
+    // Reading the old archive's headers and walking the source tree both wait on the
+    // disk: they begin side by side. Without an archive there is nothing to read, and
+    // nothing is handed to another thread for it.
+    const auto read = [&ctx, update, withSizes = static_cast<bool>(ctx.progress)] {
+        OldArchive old{openArchiveStreamed(ctx, false), EntryIndex(update, withSizes)};
+        if (old.reader)
+            for (Entry e; nextEntry(ctx, *old.reader, e);)
+                old.index.add(e);
+        return old;
+    };
+    OldArchiveLoad loaded(self ? parallel::runOnPoolOrDeferred(read)
+                               : parallel::TaskResult<OldArchive>(std::async(std::launch::deferred, read)));
+
+    // Set by the walk, read once it has ended.
+    std::size_t count = 0, fresh = 0, replaced = 0;
+    std::uint64_t freshBytes = 0;
+    const auto decide = [&](SelectedFile&& f, auto&& give) {
+        EntryIndex& index = loaded.get().index;
+        // A name that is not UTF-8 is stored as its bytes and read back decoded.
+        const auto i = isValidUtf8(f.name) ? index.find(f.name) : index.find(decodeUnmarkedPath(f.name));
+        const bool write = !i || !update || newerThan(f, index, *i) || !sameKind(f, index, *i);
+        if (!write)
+            return;
+        if (i) {
+            index.drop(*i);
+            ++replaced;
+        }
+        ++fresh;
+        freshBytes += f.size;
+        give(itemFor(f));
+    };
+
+    // The walk runs on a task of the pool while this thread takes the fresh items. When no
+    // task can be started, the walk ends before anything is written.
+    ItemQueue queue;
+    FreshFiles held;
+    std::unique_ptr<PendingArchive> written;  // the fresh entries, once there are many
+    std::exception_ptr walkError, writeError;
+    const auto walk = [&] {
+        try {
+            // Counted as they come: a walk that ends early still found these.
+            selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
+                ++count;
+                decide(std::move(f), [&queue](WriteItem&& item) {
+                    if (!queue.push(std::move(item)))
+                        throw WriterGone{};
+                });
+            });
+            queue.close();
+        } catch (const WriterGone&) {
+        } catch (...) {
+            walkError = std::current_exception();
+            queue.fail(walkError);
+        }
+    };
+    if (auto walked = parallel::runOnPool(walk)) {
+        try {
+            bool holdAll = static_cast<bool>(ctx.progress);
+            while (auto item = queue.next()) {
+                if (held.size() < kHeldItems || holdAll) {
+                    held.add(*item);
+                    continue;
+                }
+                // A self-extracting program is refused once the walk has ended: nothing
+                // more is kept for it. The walk has read the archive before its first item.
+                const ArchiveReader* reader = loaded.get().reader.get();
+                if (reader && reader->archiveStart() != 0)
+                    continue;
+                held.add(*item);
+                // The walk might yet come to a named file and take it for a source: where
+                // files cannot be unnamed, the fresh ones are all held.
+                written = pendingArchive(ctx, true);
+                if (!written) {
+                    holdAll = true;
+                    continue;
+                }
+                HeldThenQueued source(held, queue);
+                writeArchive(written->fd(), source, writeOptions(ctx, *written));
+                break;
+            }
+        } catch (...) {
+            writeError = std::current_exception();
+            queue.stop();
+        }
+        walked->get();
+    } else {
+        try {
+            count = selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
+                decide(std::move(f), [&held](WriteItem&& item) { held.add(item); });
+            });
+        } catch (...) {
+            walkError = std::current_exception();
+        }
+    }
+    const OldArchive& old = loaded.get();
+    if (walkError)
+        std::rethrow_exception(walkError);
+    if (count == 0)
+        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
+    if (writeError)
+        std::rethrow_exception(writeError);
+    if (update && fresh == 0)
+        return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(old.index.size()) + " entries kept"};
+
+    const KeptEntries kept = old.index.kept();
+    if (written)
+        replaceArchive(ctx, old.reader.get(), kept, *written);
+    else
+        replaceArchive(ctx, old.reader.get(), kept, held, freshBytes);
+    return {ResultCode::Ok, addedText(ctx, fresh - replaced, replaced, kept.count)};
+}
+
 }  // namespace
 
 CommandResult runAddOrUpdate(const CommandContext& ctx) {
     const Command& cmd = ctx.command;
-    const bool update = cmd.letter == 'u';
     const ArchiveLock lock(ctx.archiveHost, ArchiveLock::kWait);
     std::optional<FileIdentity> self;
     struct stat st;
@@ -154,78 +332,7 @@ CommandResult runAddOrUpdate(const CommandContext& ctx) {
     const std::vector<std::string> patterns = cmd.patterns.empty() ? std::vector<std::string>{"*.*"} : cmd.patterns;
     if (!self && !ctx.progress)
         return addToNewArchive(ctx, patterns);
-
-    // Reading the old archive's headers and walking the source tree both wait on the
-    // disk: do them side by side. The reading side also indexes the entries by name,
-    // which it has time for while the walk goes on. A damaged archive is reported before
-    // any selection error. Without an archive there is nothing to read, and nothing is
-    // handed to another thread for it.
-    const auto read = [&ctx] {
-        OldArchive old{openArchive(ctx, false), {}};
-        if (old.reader) {
-            const std::vector<Entry>& entries = old.reader->entries();
-            old.firstByName.reserve(entries.size());
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                old.firstByName.try_emplace(entries[i].name, i);
-        }
-        return old;
-    };
-    parallel::TaskResult<OldArchive> reading =
-        self ? parallel::runOnPoolOrDeferred(read) : parallel::TaskResult<OldArchive>(std::async(std::launch::deferred, read));
-    std::vector<SelectedFile> files;
-    std::exception_ptr selectionError;
-    try {
-        files = selectFiles(patterns, cmd.switches, self);
-    } catch (...) {
-        selectionError = std::current_exception();
-    }
-    const OldArchive old = reading.get();
-    if (selectionError)
-        std::rethrow_exception(selectionError);
-    if (files.empty())
-        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
-
-    // Which files are written anew: for `a` all of them, for `u` those new to the archive
-    // or newer than (or of another kind than) their entry, the first of that name.
-    // Replaced entries move to the end with the new ones, in the order of the tree.
-    std::vector<bool> write(files.size(), true);
-    std::vector<const Entry*> kept;
-    std::size_t replaced = 0;
-    if (old.reader) {
-        const std::vector<Entry>& entries = old.reader->entries();
-        std::vector<bool> dropped(entries.size(), false);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            // A name that is not UTF-8 is stored as its bytes and read back decoded.
-            const auto it = isValidUtf8(files[i].name) ? old.firstByName.find(files[i].name)
-                                                       : old.firstByName.find(decodeUnmarkedPath(files[i].name));
-            if (it == old.firstByName.end())
-                continue;
-            const Entry& e = entries[it->second];
-            write[i] = !update || newerThan(files[i], e) || !sameKind(files[i], e);
-            if (write[i]) {
-                dropped[it->second] = true;
-                ++replaced;
-            }
-        }
-        kept.reserve(entries.size() - replaced);
-        for (std::size_t j = 0; j < entries.size(); ++j)
-            if (!dropped[j])
-                kept.push_back(&entries[j]);
-    }
-    std::vector<WriteItem> fresh;
-    std::uint64_t freshBytes = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (write[i]) {
-            fresh.push_back(itemFor(files[i]));
-            freshBytes += files[i].size;
-        }
-    }
-    const std::size_t added = fresh.size() - replaced;
-    if (update && fresh.empty())
-        return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(kept.size()) + " entries kept"};
-
-    replaceArchive(ctx, old.reader.get(), kept, fresh, freshBytes);
-    return {ResultCode::Ok, addedText(ctx, added, replaced, kept.size())};
+    return addToArchive(ctx, patterns, self);
 }
 
 }  // namespace unlha::library

@@ -71,19 +71,17 @@ void copyRange(int in, std::uint64_t offset, std::uint64_t length, int out, off_
 
 }  // namespace
 
-std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries) {
-    std::vector<ByteRange> out;
-    for (const Entry* e : entries) {
-        const std::uint64_t end = e->dataOffset + e->packedSize;
-        if (!out.empty() && out.back().offset + out.back().length == e->headerOffset)
-            out.back().length = end - out.back().offset;
-        else
-            out.push_back({e->headerOffset, end - e->headerOffset});
-    }
-    return out;
+void KeptEntries::add(std::uint64_t from, std::uint64_t to, std::uint64_t originalSize, std::string_view name) {
+    if (!ranges.empty() && ranges.back().offset + ranges.back().length == from)
+        ranges.back().length = to - ranges.back().offset;
+    else
+        ranges.push_back({from, to - from});
+    ++count;
+    originalBytes += originalSize;
+    lastName = name;
 }
 
-std::uint64_t totalLength(const std::vector<ByteRange>& ranges) {
+std::uint64_t KeptEntries::length() const {
     std::uint64_t n = 0;
     for (const ByteRange& r : ranges)
         n += r.length;
@@ -100,6 +98,11 @@ parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldA
         for (const ByteRange& r : ranges)
             copyRange(src.get(), r.offset, r.length, out, at, oldArchive, outName);
     });
+}
+
+void copyFileInto(int out, std::uint64_t at, int in, std::uint64_t length, const std::filesystem::path& inName) {
+    auto to = static_cast<off_t>(at);
+    copyRange(in, 0, length, out, to, inName, "the new archive");
 }
 
 parallel::TaskResult<void> dropCachedPages(const std::filesystem::path& oldArchive) {

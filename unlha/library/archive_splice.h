@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "unlha/archive/entry.h"
@@ -20,11 +22,19 @@ struct ByteRange {
     std::uint64_t offset = 0, length = 0;
 };
 
-// The ranges the entries occupy, adjacent ones merged, in the order given.
-std::vector<ByteRange> rangesOf(const std::vector<const Entry*>& entries);
+// What is kept of an old archive: the runs of its bytes the kept entries occupy, in
+// their order, adjacent ones merged, and what a progress report tells of them.
+struct KeptEntries {
+    std::vector<ByteRange> ranges;
+    std::size_t count = 0;
+    std::uint64_t originalBytes = 0;  // the entries' original sizes together
+    std::string lastName;             // of the last one
 
-// The bytes the ranges hold together: where the entries after them start.
-std::uint64_t totalLength(const std::vector<ByteRange>& ranges);
+    // The next kept entry, bytes [from, to) of the old archive.
+    void add(std::uint64_t from, std::uint64_t to, std::uint64_t originalSize, std::string_view name);
+    // The bytes the ranges hold together: where the entries after them start.
+    std::uint64_t length() const;
+};
 
 // Writes the ranges of `oldArchive` one after the other into `out` from its offset 0 on,
 // on a thread of the pool, so that the caller can write the fresh entries behind them
@@ -33,6 +43,10 @@ std::uint64_t totalLength(const std::vector<ByteRange>& ranges);
 // ArchiveError (NoSpace / ReadOnly / Io, Damaged when the archive is shorter). `out`
 // must stay open until then.
 parallel::TaskResult<void> copyRanges(int out, const std::filesystem::path& oldArchive, std::vector<ByteRange> ranges);
+
+// Copies the first `length` bytes of the file `in` (named `inName` in errors) into `out`
+// at offset `at`, on the calling thread. Throws as copyRanges does.
+void copyFileInto(int out, std::uint64_t at, int in, std::uint64_t length, const std::filesystem::path& inName);
 
 // Once its entries are copied, the old archive's cached pages are of no more use: it is
 // about to be replaced. The returned task drops them while the new archive is being

@@ -49,8 +49,8 @@ std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustE
     return open(ctx, mustExist);
 }
 
-std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx) {
-    return open(ctx, true, ArchiveReader::Streamed{});
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx, bool mustExist) {
+    return open(ctx, mustExist, ArchiveReader::Streamed{});
 }
 
 bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e) {
@@ -62,7 +62,7 @@ bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e) {
     }
 }
 
-std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx) {
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx, bool unnamedOnly) {
     const Switches& sw = ctx.command.switches;
     fs::path workHost;
     if (!sw.workDir.empty()) {
@@ -72,6 +72,8 @@ std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx) {
             throw CommandFailure(ResultCode::WorkDirUnusable, "work directory not found: " + sw.workDir);
         workHost = *host;
     }
+    if (unnamedOnly && !PendingArchive::unnamedPossible(ctx.archiveHost, workHost))
+        return nullptr;
     return std::make_unique<PendingArchive>(ctx.archiveHost, workHost);
 }
 
@@ -85,20 +87,44 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
     return options;
 }
 
-void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes) {
+void refuseProgram(const CommandContext& ctx, const ArchiveReader* old) {
     // The stub of a self-extracting program would be lost, and with it the program.
     if (old && old->archiveStart() != 0)
         throw CommandFailure(ResultCode::ArchiveDamaged,
                              ctx.archiveDos + " is a self-extracting program: it is read, never changed");
+}
+
+namespace {
+
+// Copies the kept entries to the front of `pending` while `writeFresh(fd, at)` puts the
+// fresh ones behind them, from offset `at`. The returned task drops the old archive's
+// cached pages; keep it until the archive is committed.
+template <class WriteFresh>
+parallel::TaskResult<void> splice(const ArchiveReader* old, const KeptEntries& kept, PendingArchive& pending,
+                                  WriteFresh&& writeFresh) {
+    const std::uint64_t keptBytes = kept.length();
+    parallel::TaskResult<void> copied;
+    if (old && !kept.ranges.empty())
+        copied = copyRanges(pending.fd(), old->path(), kept.ranges);
+    if (::lseek(pending.fd(), static_cast<off_t>(keptBytes), SEEK_SET) < 0)
+        throw CommandFailure(ResultCode::IoError, "cannot write the new archive: " + std::string(std::strerror(errno)));
+    writeFresh(pending.fd(), keptBytes);
+    if (copied.valid())
+        copied.get();
+    return old ? dropCachedPages(old->path()) : parallel::TaskResult<void>{};
+}
+
+}  // namespace
+
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept, ItemSource& fresh,
+                    std::uint64_t freshBytes) {
+    refuseProgram(ctx, old);
     const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
     PendingArchive& pending = *made;
 
     // Progress counts the original bytes of the whole archive; the copied entries take
     // no time worth showing and are counted done at the end.
-    std::uint64_t total = freshBytes;
-    for (const Entry* e : kept)
-        total += e->originalSize;
+    const std::uint64_t total = freshBytes + kept.originalBytes;
     WriteOptions options = writeOptions(ctx, pending);
     std::string lastName;
     if (ctx.progress) {
@@ -121,20 +147,28 @@ void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const s
     }
     // The kept entries are copied to the front of the new file while the fresh ones are
     // compressed and written behind them.
-    std::vector<ByteRange> ranges = old ? rangesOf(kept) : std::vector<ByteRange>{};
-    const std::uint64_t keptBytes = totalLength(ranges);
-    parallel::TaskResult<void> copied;
-    if (!ranges.empty())
-        copied = copyRanges(pending.fd(), old->path(), std::move(ranges));
-    if (::lseek(pending.fd(), static_cast<off_t>(keptBytes), SEEK_SET) < 0)
-        throw CommandFailure(ResultCode::IoError, "cannot write the new archive: " + std::string(std::strerror(errno)));
-    writeArchive(pending.fd(), fresh, options);
-    if (copied.valid())
-        copied.get();
-    const parallel::TaskResult<void> oldPagesDropped = old ? dropCachedPages(old->path()) : parallel::TaskResult<void>{};
+    const parallel::TaskResult<void> oldPagesDropped =
+        splice(old, kept, pending, [&](int fd, std::uint64_t) { writeArchive(fd, fresh, options); });
     if (ctx.progress)
-        ctx.progress(lastName.empty() && !kept.empty() ? kept.back()->name : lastName, total, total);
+        ctx.progress(lastName.empty() && kept.count > 0 ? kept.lastName : lastName, total, total);
     pending.commit(old != nullptr);
+}
+
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept,
+                    PendingArchive& written) {
+    refuseProgram(ctx, old);
+    if (kept.ranges.empty()) {
+        written.commit(old != nullptr);
+        return;
+    }
+    struct stat st;
+    if (::fstat(written.fd(), &st) != 0)
+        throw CommandFailure(ResultCode::IoError, "cannot read the new archive: " + std::string(std::strerror(errno)));
+    const std::unique_ptr<PendingArchive> made = pendingArchive(ctx);
+    const parallel::TaskResult<void> oldPagesDropped = splice(old, kept, *made, [&](int fd, std::uint64_t at) {
+        copyFileInto(fd, at, written.fd(), static_cast<std::uint64_t>(st.st_size), "the fresh entries");
+    });
+    made->commit(old != nullptr);
 }
 
 bool entryMatches(const Entry& e, const std::vector<std::string>& patterns) {

@@ -12,6 +12,7 @@
 
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/archive_writer.h"
+#include "unlha/library/archive_splice.h"
 #include "unlha/library/command.h"
 #include "unlha/library/pending_archive.h"
 #include "unlha/library/result_code.h"
@@ -36,13 +37,14 @@ struct CommandContext {
 // ArchiveNotFound). A file that is not a readable archive throws ArchiveDamaged.
 std::unique_ptr<ArchiveReader> openArchive(const CommandContext& ctx, bool mustExist);
 
-// The archive (which must exist) opened for reading its entries one at a time with
-// nextEntry(), which throws as openArchive does and is false after the last.
-std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx);
+// The archive opened for reading its entries one at a time with nextEntry(), which
+// throws as openArchive does and is false after the last; nullptr as openArchive gives.
+std::unique_ptr<ArchiveReader> openArchiveStreamed(const CommandContext& ctx, bool mustExist = true);
 bool nextEntry(const CommandContext& ctx, ArchiveReader& reader, Entry& e);
 
 // The new archive's file, in the -w work directory when one is given. Throws CommandFailure.
-std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx);
+// unnamedOnly: nullptr where the file system refuses unnamed files.
+std::unique_ptr<PendingArchive> pendingArchive(const CommandContext& ctx, bool unnamedOnly = false);
 
 // The writer's options from the command's switches, spooling where `pending` is written;
 // no progress.
@@ -52,8 +54,17 @@ WriteOptions writeOptions(const CommandContext& ctx, const PendingArchive& pendi
 // entries of `old` (when there is one) copied as they are, then `fresh` written anew.
 // freshBytes is the size of the files in `fresh`, for the progress report. A self-extracting
 // program is refused (ArchiveDamaged): its stub would not survive.
-void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const std::vector<const Entry*>& kept,
-                    const std::vector<WriteItem>& fresh, std::uint64_t freshBytes);
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept, ItemSource& fresh,
+                    std::uint64_t freshBytes);
+
+// The same where the fresh entries, end marker and all, have been written to `written`
+// already (with no progress report): it is put in place itself when nothing is kept,
+// else copied behind the kept entries.
+void replaceArchive(const CommandContext& ctx, const ArchiveReader* old, const KeptEntries& kept,
+                    PendingArchive& written);
+
+// Throws the refusal of replaceArchive when `old` is a self-extracting program.
+void refuseProgram(const CommandContext& ctx, const ArchiveReader* old);
 
 // Whether an entry is named by the command's patterns (all entries when there are none):
 // a pattern with "\" is matched against the whole stored path, any other against the

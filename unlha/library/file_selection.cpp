@@ -14,10 +14,10 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
 
 #include "platform/dos_platform.h"
 #include "unlha/library/command_failure.h"
+#include "unlha/library/name_table.h"
 #include "unlha/library/wildcard.h"
 #include "unlha/parallel/thread_pool.h"
 
@@ -211,7 +211,7 @@ public:
         const auto deliver = [&](Files& files) {
             if (mayRepeat_) {
                 // A name selected twice is kept at its first place.
-                std::erase_if(files, [this](const SelectedFile& f) { return !seen_.insert(f.name).second; });
+                std::erase_if(files, [this](const SelectedFile& f) { return !seen_.insert(f.name); });
             }
             give(files);
         };
@@ -538,7 +538,7 @@ private:
     std::optional<FileIdentity> skip_;
     const bool mayRepeat_;  // several patterns, or bare names without -x
     bool excludesByPath_ = false;
-    std::unordered_set<std::string> seen_;
+    NameTable seen_;                               // the names selected, when one may come twice
     std::deque<std::string> patterns_;             // of the walks, which point into it
     std::vector<std::unique_ptr<DirNode>> roots_;  // kept until the workers have stopped
 

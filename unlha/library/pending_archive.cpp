@@ -47,6 +47,14 @@ void copyFile(int in, int out, const fs::path& target) {
 
 }  // namespace
 
+bool PendingArchive::unnamedPossible(const fs::path& archive, const fs::path& workDir) {
+    const fs::path dir = workDir.empty() ? archive.parent_path() : workDir;
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0 || !NewFile::unnamedUnsupported(errno);
+}
+
 PendingArchive::PendingArchive(const fs::path& archive, const fs::path& workDir)
     : archive_(archive), destDir_(archive.parent_path()) {
     struct stat destSt, workSt;

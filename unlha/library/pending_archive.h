@@ -21,6 +21,11 @@ public:
     // CommandFailure (CannotCreateArchive, WorkDirUnusable, ReadOnly, NoSpace).
     PendingArchive(const std::filesystem::path& archive, const std::filesystem::path& workDir);
 
+    // Whether the new archive's file could be made unnamed (nothing is made): false only
+    // where the file system refuses unnamed files, whose named file a walk of its
+    // directory would find.
+    static bool unnamedPossible(const std::filesystem::path& archive, const std::filesystem::path& workDir);
+
     // The new archive's file, open for reading and writing, empty at first.
     int fd() const { return file_->fd(); }
 

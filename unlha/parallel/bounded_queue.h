@@ -49,7 +49,9 @@ public:
         }
         T item = std::move(items_.front());
         items_.pop_front();
-        if (items_.size() + 1 == capacity_)
+        // A producer waiting on a full queue is woken once half of it is free, not for
+        // every item taken: one wake-up per half a queue instead of one per item.
+        if (items_.size() == capacity_ / 2)
             room_.notify_one();
         return item;
     }

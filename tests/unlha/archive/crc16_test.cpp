@@ -1,5 +1,6 @@
 // CRC-16 of headers and data against a bit-at-a-time reference: every length through
-// the table-driven steps and the byte tail, every start alignment, any running value.
+// the table-driven steps, the folding of long inputs by carry-less multiplication and
+// the byte tail, every start alignment, any running value.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,13 +23,26 @@ TEST(Crc16, MatchesTheBitwiseDefinitionForEveryLengthAlignmentAndStart) {
     const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(unlha::crc16(0, check, sizeof check), 0xBB3D);
     std::mt19937 rng(7);
-    std::vector<std::uint8_t> data(600);
+    std::vector<std::uint8_t> data(1100);
     for (auto& b : data) b = static_cast<std::uint8_t>(rng());
     for (std::uint16_t start : {0x0000, 0x0001, 0x8000, 0xFFFF, 0x1234})
         for (std::size_t align = 0; align < 16; ++align)
-            for (std::size_t n = 0; n + align <= 300; ++n)
+            for (std::size_t n = 0; n + align <= 1050; ++n)
                 ASSERT_EQ(unlha::crc16(start, data.data() + align, n), bitwiseCrc16(start, data.data() + align, n))
                     << "start " << start << ", alignment " << align << ", length " << n;
+}
+
+TEST(Crc16, LongInputsOfEveryKindMatchTheBitwiseDefinition) {
+    std::mt19937 rng(3);
+    std::vector<std::uint8_t> random((1 << 20) + 77);
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        random, std::vector<std::uint8_t>(70000, 0), std::vector<std::uint8_t>(70001, 0xFF),
+        std::vector<std::uint8_t>(random.begin(), random.begin() + 4096)};
+    for (const auto& data : inputs)
+        for (std::uint16_t start : {0x0000, 0xA001, 0xFFFF})
+            EXPECT_EQ(unlha::crc16(start, data.data(), data.size()), bitwiseCrc16(start, data.data(), data.size()))
+                << data.size() << " bytes from " << start;
 }
 
 TEST(Crc16, CombinesTheCrcsOfTwoPiecesIntoThatOfTheWhole) {

@@ -13,6 +13,7 @@
 #include "unlha/archive/archive_error.h"
 #include "unlha/archive/archive_reader.h"
 #include "unlha/archive/extract.h"
+#include "unlha/archive/file_io.h"
 #include "unlha/archive/item_queue.h"
 
 using namespace archive_test;
@@ -178,6 +179,32 @@ TEST(ArchiveWriter, QueueFedSourceErrorStopsTheWrite) {
             kind = e.kind();
         }
         EXPECT_EQ(kind, ErrorKind::SourceRead) << threads << " threads";
+    }
+}
+
+// Files up to one I/O buffer are read whole and, when they do not shrink, stored from
+// those bytes; larger ones are read again. Either side of that size, on one thread and
+// several, they come back intact with the right CRC.
+TEST(ArchiveWriter, FilesEitherSideOfTheWholeReadSizeComeBackIntact) {
+    TempDir tmp;
+    const std::size_t buffer = unlha::kIoBufferSize;
+    for (std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, buffer - 1, buffer, buffer + 1,
+                             3 * buffer + 5}) {
+        writeFile(tmp / "src/random" / std::to_string(size), makeRandom(size, static_cast<std::uint32_t>(size)));
+        writeFile(tmp / "src/text" / std::to_string(size), makeText(size, static_cast<std::uint32_t>(size)));
+    }
+    for (unsigned threads : {1u, 4u}) {
+        const fs::path archive = tmp / ("t" + std::to_string(threads) + ".lzh");
+        writeTree(tmp / "src", archive, writeOptions(Method::Lh5, unlha::kDefaultLevel, threads));
+        unlha::ArchiveReader reader(archive);
+        for (const unlha::Entry& e : reader.entries())
+            EXPECT_TRUE(!e.name.starts_with("random/") || e.method == Method::Lh0) << e.name << " not stored";
+        RunResult t = run("lhasa t " + quote(archive));
+        EXPECT_EQ(t.status, 0) << t.output;
+        EXPECT_EQ(t.output.find("CRC"), std::string::npos) << t.output;
+        const fs::path out = tmp / ("out" + std::to_string(threads));
+        for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, out, true);
+        EXPECT_EQ(differences(snapshot(tmp / "src"), snapshot(out)), "") << threads << " threads";
     }
 }
 

@@ -71,6 +71,25 @@ TEST_F(Faults, FullDestination) {
     EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"OLD.LZH"});
 }
 
+// The disk fills while the walk is still going (the writer takes a bounded number of
+// files ahead of it): the full disk is reported, not the files the walk had yet to find.
+TEST_F(Faults, FullDestinationWhileTheTreeIsStillWalked) {
+    TmpfsMount full(t / "full", "1m");
+    REQUIRE_MOUNT(full);
+    const std::string old = makeOldArchive(t / "full");
+    writeFile(src / "0big.bin", randomBytes(2 << 20, 7));
+    for (int d = 0; d < 30; ++d) {
+        fs::create_directories(src / ("d" + std::to_string(d)));
+        for (int f = 0; f < 1000; ++f)
+            writeFile(src / ("d" + std::to_string(d)) / std::to_string(f), "");
+    }
+    for (const char* archive : {"NEW.LZH", "OLD.LZH"}) {
+        EXPECT_EQ(callUnlha("a -xr -jt1 " + dosOf(t / "full" / archive) + " *.*", src), 0x8005) << archive;
+        EXPECT_EQ(readFile(t / "full" / "OLD.LZH"), old);
+        EXPECT_EQ(namesIn(t / "full"), std::vector<std::string>{"OLD.LZH"});
+    }
+}
+
 TEST_F(Faults, FullWorkDirectory) {
     TmpfsMount work(t / "work", "1m");
     REQUIRE_MOUNT(work);
