@@ -17,13 +17,6 @@ constexpr std::uint32_t kLookahead = lh::kMaxMatch + 1;
 // worth having.
 constexpr std::uint32_t kFiledInFull = 4;
 
-void fileInside(MatchFinder& mf, std::uint32_t fromEnd) {
-    if (fromEnd <= kFiledInFull)
-        mf.insert();
-    else
-        mf.insertLong();
-}
-
 // Whether a longer match one position on is worth the literal it costs: four points
 // a byte of length against a point a bit of distance, so that a slightly longer match
 // from much further back loses to the held one.
@@ -48,10 +41,7 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
         }
         blocks.match(m.length, m.distance);
         in.advance(1);
-        for (std::uint32_t k = 1; k < m.length; ++k) {
-            if (in.lookahead() >= lh::kMinMatch) fileInside(mf, m.length - k);
-            in.advance(1);
-        }
+        mf.skip(m.length - 1, kFiledInFull);
     }
 }
 
@@ -59,38 +49,37 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
 // held byte goes out as a literal instead.
 void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
-    Match held;
-    bool holding = false;
     for (;;) {
         mf.ensure(kLookahead);
         const std::uint32_t avail = in.lookahead();
         if (avail == 0) break;
-        Match m;
-        if (avail >= lh::kMinMatch) {
-            const std::uint32_t candidate = mf.insert();
-            if (!holding || held.length < level.nice) {
-                const int chain = holding && held.length >= level.good ? level.chain / 4 : level.chain;
-                m = worthwhile(mf.longest(candidate, holding ? held.length : lh::kMinMatch - 1, chain, level.nice));
-            }
-        }
-        if (holding && held.length >= lh::kMinMatch && (m.length == 0 || !better(m, held))) {
-            blocks.match(held.length, held.distance);
-            // The held match started one byte back; this position is already filed.
+        Match held;
+        if (avail >= lh::kMinMatch) held = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
+        if (held.length == 0) {
+            blocks.literal(in.data()[in.pos()]);
             in.advance(1);
-            mf.ensure(kLookahead + held.length);
-            for (std::uint32_t k = 2; k < held.length; ++k) {
-                if (in.lookahead() >= lh::kMinMatch) fileInside(mf, held.length - k);
-                in.advance(1);
-            }
-            holding = false;
             continue;
         }
-        if (holding) blocks.literal(in.data()[in.pos() - 1]);
-        held = m;
-        holding = true;
+        for (;;) {
+            in.advance(1);
+            mf.ensure(kLookahead);
+            Match next;
+            if (in.lookahead() >= lh::kMinMatch) {
+                const std::uint32_t candidate = mf.insert();
+                if (held.length < level.nice) {
+                    const int chain = held.length >= level.good ? level.chain / 4 : level.chain;
+                    next = worthwhile(mf.longest(candidate, held.length, chain, level.nice));
+                }
+            }
+            if (next.length == 0 || !better(next, held)) break;
+            blocks.literal(in.data()[in.pos() - 1]);
+            held = next;
+        }
+        blocks.match(held.length, held.distance);
+        // The held match started one byte back; this position is already filed.
         in.advance(1);
+        mf.skip(held.length - 2, kFiledInFull);
     }
-    if (holding) blocks.literal(in.data()[in.pos() - 1]);
 }
 
 }  // namespace

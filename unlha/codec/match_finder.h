@@ -28,41 +28,90 @@ public:
 
     SlidingWindow& input() { return input_; }
 
-    // Ensures `need` bytes of lookahead (or the end of input) and keeps the chains valid.
-    void ensure(std::uint32_t need) {
-        const std::uint32_t shift = input_.ensure(need);
-        if (shift) rebase(shift);
-    }
+    // Ensures `need` bytes of lookahead (or the end of input).
+    void ensure(std::uint32_t need) { base_ += input_.ensure(need); }
 
     // Files the current position (needs three bytes of lookahead) and returns the
-    // previous position with the same hash: where a search starts. The latest
-    // position with the same three-byte hash is kept for the search that follows.
+    // distance back to the previous position with the same hash: where a search starts
+    // (beyond the window if there is none). The latest position with the same
+    // three-byte hash is kept for the search that follows.
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
         const std::uint8_t* p = input_.data() + input_.pos();
         std::uint32_t& h3 = head3_[hash3(p)];
-        near3_ = h3;
+        near3_ = v - h3;
         h3 = v;
         std::uint32_t& h = head_[hash4(p)];
-        const std::uint32_t old = h;
+        const std::uint32_t d = v - h;
         h = v;
-        prev_[v & prevMask_] = old;
-        return old;
+        prev_[v & prevMask_] = linkTo(d);
+        return d;
     }
 
-    // Files the current position for matches of four bytes or more only: for positions
-    // inside a match taken, where the search is skipped.
-    void insertLong() {
-        const std::uint32_t v = base_ + input_.pos();
-        std::uint32_t& h = head_[hash4(input_.data() + input_.pos())];
-        prev_[v & prevMask_] = h;
-        h = v;
+    // Files the next `n` positions and moves past them: for matches of four bytes or
+    // more only (positions inside a match taken, where no search is made), but for the
+    // last `full` of them. Positions too near the end of input to be filed are passed.
+    void skip(std::uint32_t n, std::uint32_t full) {
+        const std::uint32_t avail = input_.lookahead();
+        const std::uint32_t fileable = avail >= lh::kMinMatch ? avail - (lh::kMinMatch - 1) : 0;
+        const std::uint32_t filed = n < fileable ? n : fileable;
+        const std::uint32_t longOnly = filed > full ? filed - full : 0;
+        const std::uint8_t* p = input_.data() + input_.pos();
+        std::uint32_t v = base_ + input_.pos();
+        // Copies: the stores to the heads could alias members for all the compiler knows.
+        std::uint32_t* head = head_.data();
+        std::uint16_t* prev = prev_.get();
+        const std::uint32_t mask = prevMask_;
+        const int shift = hashShift_;
+        for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
+            std::uint32_t& h = head[hash(load4(p), shift)];
+            prev[v & mask] = linkTo(v - h);
+            h = v;
+        }
+        input_.advance(longOnly);
+        for (std::uint32_t k = longOnly; k < filed; ++k) {
+            insert();
+            input_.advance(1);
+        }
+        input_.advance(n - filed);
     }
 
     // The longest match longer than `shorterThan`, walking at most `chain` candidates
     // from `candidate` (after the three-byte one of the last insert()) and stopping at
     // one of `nice` bytes; length 0 if none is longer.
-    Match longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const;
+    // Inline: the parsers call it at most positions, and most searches end at once.
+    [[gnu::always_inline]] Match longest(std::uint32_t candidate, std::uint32_t shorterThan, int chain, std::uint32_t nice) const {
+        const std::uint8_t* cur = input_.data() + input_.pos();
+        const std::uint32_t avail = input_.lookahead();
+        const std::uint32_t maxLen = avail < lh::kMaxMatch ? avail : lh::kMaxMatch;
+        if (shorterThan >= maxLen) return {};
+        if (nice > maxLen) nice = maxLen;
+        const std::uint32_t v = base_ + input_.pos();
+        const std::uint32_t limit = reach();
+        Match best{shorterThan, 0};
+        const std::uint16_t* prev = prev_.get();
+        const std::uint32_t mask = prevMask_;
+        const std::uint32_t head = load4(cur);
+        for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev[(v - d) & mask] + 1u) {
+            const std::uint8_t* m = cur - d;
+            // A candidate is compared in full only if it agrees at the byte that would
+            // make it longer than the best so far and in its first four bytes.
+            if ((static_cast<std::uint32_t>(m[best.length] ^ cur[best.length]) | (load4(m) ^ head)) == 0) {
+                const std::uint32_t len = matchLength(m, cur, maxLen);
+                if (len > best.length) {
+                    best = {len, d};
+                    if (len >= nice) break;
+                }
+            }
+        }
+        if (best.distance) return best;
+        // Any four-byte match beats a three-byte one: it is only looked for when none.
+        if (shorterThan < lh::kMinMatch) {
+            const std::uint32_t d = near3(cur, limit);
+            if (d) return {lh::kMinMatch, d};
+        }
+        return {};
+    }
 
     // All useful matches: for each length found, the nearest match of that length or
     // longer, by increasing length. Returns how many were stored in `out`.
@@ -93,30 +142,39 @@ public:
     }
 
 private:
+    // Positions count on modulo 2^32 and are never rebased: distances are differences,
+    // and an entry old enough to wrap into reach (after 4 GiB) only gives one more
+    // candidate, compared byte by byte like any other. A chain link is the distance to the previous
+    // position of the chain, less one, in 16 bits, half the cache of a position: a walk
+    // only leads further back, and a link past 64 KiB ends it past any window.
+    static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
+    // How far back candidates may lie: a window, or to the start of input.
+    std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
+
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
-    std::uint32_t hash4(const std::uint8_t* p) const { return (load4(p) * 2654435761u) >> hashShift_; }
-    std::uint32_t hash3(const std::uint8_t* p) const { return ((load4(p) << 8) * 2654435761u) >> hash3Shift_; }
-    // The three-byte match of the last insert(), or 0 if none lies in the window.
-    // Whether there is one is as good as random: selects, not branches.
-    std::uint32_t near3(const std::uint8_t* cur, std::uint32_t v) const {
-        const std::uint32_t inWindow = 0u - static_cast<std::uint32_t>(near3_ >= v - window_);
-        const std::uint32_t c = (near3_ & inWindow) | (v & ~inWindow);
-        const std::uint32_t same = 0u - static_cast<std::uint32_t>(((load4(input_.data() + (c - base_)) ^ load4(cur)) & 0xFFFFFFu) == 0);
-        return c & inWindow & same;
+    static std::uint32_t hash(std::uint32_t bytes, int shift) { return (bytes * 2654435761u) >> shift; }
+    std::uint32_t hash4(const std::uint8_t* p) const { return hash(load4(p), hashShift_); }
+    std::uint32_t hash3(const std::uint8_t* p) const { return hash(load4(p) << 8, hash3Shift_); }
+    // The distance of the three-byte match of the last insert(), or 0 if there is none
+    // in reach. Whether there is one is as good as random: selects, not branches.
+    std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
+        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(near3_ <= reach);
+        const std::uint32_t d = near3_ & inReach;
+        const std::uint32_t same = 0u - static_cast<std::uint32_t>(((load4(cur - d) ^ load4(cur)) & 0xFFFFFFu) == 0);
+        return d & same;
     }
-    void rebase(std::uint32_t shift);
 
     SlidingWindow input_;
     std::uint32_t window_;
-    std::uint32_t base_;  // chain position of buffer index 0
+    std::uint32_t base_;  // chain position of buffer index 0, modulo 2^32
     int hashShift_;
     int hash3Shift_;
     std::uint32_t prevMask_;
     std::uint32_t near3_ = 0;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> head3_;
-    std::unique_ptr<std::uint32_t[]> prev_;  // only entries of filed positions are read
+    std::unique_ptr<std::uint16_t[]> prev_;  // only entries of filed positions are read
 };
 
 }  // namespace unlha

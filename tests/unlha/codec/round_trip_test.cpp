@@ -33,6 +33,17 @@ Bytes farRepeat(std::uint32_t window) {
     return b;
 }
 
+// A random block, text reaching past 64 KiB, and the block again: its positions are
+// linked further back than a chain link holds, and than any window reaches.
+Bytes repeatPast64KiB(std::uint32_t) {
+    Bytes b = randomBytes(5000, 17);
+    const Bytes text = textBytes(65536 + 3000, 18);
+    const Bytes block(b);
+    b.insert(b.end(), text.begin(), text.end());
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
 // Three-byte words, each followed by a random byte: the matches are three bytes long,
 // some near, some too far to be worth taking, hardly any longer.
 Bytes threeByteWords(std::uint32_t window) {
@@ -70,6 +81,7 @@ const Input kInputs[] = {
     {"period_max_match", [](std::uint32_t) { return repeatPattern(100000, 256); }},
     {"period_max_match_plus_one", [](std::uint32_t) { return repeatPattern(100000, 257); }},
     {"max_distance", farRepeat},
+    {"repeat_past_64kib", repeatPast64KiB},
     {"three_byte_words", threeByteWords},
     {"ends_in_three_byte_match", endsInThreeByteMatch},
     {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
@@ -184,6 +196,19 @@ TEST(Compression, HigherLevelsAreNotLarger) {
         EXPECT_LT(fast, data.size() / 2);
         EXPECT_LE(normal, fast);
         EXPECT_LE(best, normal);
+    }
+}
+
+// The repeat exactly one window back is found by every parser: random bytes cost a
+// byte each, the match a few.
+TEST(Compression, FindsTheMatchOneWindowBack) {
+    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7}) {
+        const Bytes data = farRepeat(windowSize(m));
+        const Bytes block(data.begin(), data.begin() + windowSize(m));
+        for (int level : {1, kDefaultLevel, kMaxLevel}) {
+            const std::size_t alone = encode(m, level, block).stream.size();
+            EXPECT_LT(encode(m, level, data).stream.size(), alone + 50) << methodId(m) << " level " << level;
+        }
     }
 }
 
