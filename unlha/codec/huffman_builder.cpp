@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <vector>
 
 namespace unlha {
 namespace {
 
 // Huffman code lengths of frequencies sorted ascending, computed in place
 // (Moffat and Katajainen): on return a[i] is the length of the i-th symbol.
-void inPlaceLengths(std::vector<std::uint32_t>& a) {
-    const int n = static_cast<int>(a.size());
+void inPlaceLengths(std::uint32_t* a, int n) {
     int leaf = 0;
     int root = 0;
     for (int next = 0; next < n - 1; ++next) {
@@ -54,64 +52,68 @@ void inPlaceLengths(std::vector<std::uint32_t>& a) {
     }
 }
 
+// Alphabets are at most the C alphabet: the work lists live on the stack, so that a
+// block's codes cost no allocation.
+constexpr std::size_t kMaxAlphabet = 512;
+using SymbolList = std::array<std::uint32_t, kMaxAlphabet>;
+
 // The used symbols of `freq` by ascending frequency, ties by symbol, into `symbols`
-// (and their frequencies into `sorted`). Block frequencies fit 16 bits: a few hundred
-// symbols are sorted by two stable byte passes, cheaper than comparisons.
-void sortByFrequency(std::span<const std::uint32_t> freq, std::vector<std::uint32_t>& symbols,
-                     std::vector<std::uint32_t>& sorted) {
+// (and their frequencies into `sorted`); returns how many. Block frequencies fit 16
+// bits, those of small blocks 8: a few hundred symbols are sorted by one stable byte
+// pass per byte of the largest, cheaper than comparisons.
+std::size_t sortByFrequency(std::span<const std::uint32_t> freq, SymbolList& symbols, SymbolList& sorted) {
     std::uint32_t most = 0;
     // Used and unused symbols alternate unpredictably: each is written, and kept by
     // moving on, without a branch.
-    symbols.resize(freq.size());
     std::size_t used = 0;
     for (std::size_t i = 0; i < freq.size(); ++i) {
         symbols[used] = static_cast<std::uint32_t>(i);
         used += freq[i] != 0;
         most = std::max(most, freq[i]);
     }
-    symbols.resize(used);
-    if (symbols.size() <= 32) {
-        for (std::size_t i = 1; i < symbols.size(); ++i) {
+    if (used <= 32) {
+        for (std::size_t i = 1; i < used; ++i) {
             const std::uint32_t s = symbols[i];
             std::size_t j = i;
             for (; j > 0 && freq[symbols[j - 1]] > freq[s]; --j) symbols[j] = symbols[j - 1];
             symbols[j] = s;
         }
     } else if (most > 0xFFFF) {
-        std::stable_sort(symbols.begin(), symbols.end(), [&](std::uint32_t a, std::uint32_t b) { return freq[a] < freq[b]; });
+        std::stable_sort(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(used),
+                         [&](std::uint32_t a, std::uint32_t b) { return freq[a] < freq[b]; });
     } else {
-        std::vector<std::uint32_t> other(symbols.size());
-        for (int shift : {0, 8}) {
+        SymbolList& other = sorted;  // free until the end
+        for (int shift = 0; shift == 0 || (shift == 8 && most > 0xFF); shift += 8) {
             std::array<std::uint32_t, 257> start{};
-            for (std::uint32_t s : symbols) ++start[((freq[s] >> shift) & 0xFF) + 1];
+            for (std::size_t i = 0; i < used; ++i) ++start[((freq[symbols[i]] >> shift) & 0xFF) + 1];
             for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-            for (std::uint32_t s : symbols) other[start[(freq[s] >> shift) & 0xFF]++] = s;
-            symbols.swap(other);
+            for (std::size_t i = 0; i < used; ++i) other[start[(freq[symbols[i]] >> shift) & 0xFF]++] = symbols[i];
+            std::copy(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(used), symbols.begin());
         }
     }
-    sorted.resize(symbols.size());
-    for (std::size_t i = 0; i < symbols.size(); ++i) sorted[i] = freq[symbols[i]];
+    for (std::size_t i = 0; i < used; ++i) sorted[i] = freq[symbols[i]];
+    return used;
 }
 
 }  // namespace
 
 void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::span<std::uint8_t> lengths) {
-    assert(lengths.size() >= freq.size() && freq.size() <= 0x10000);
+    assert(lengths.size() >= freq.size() && freq.size() <= kMaxAlphabet);
     std::fill(lengths.begin(), lengths.end(), 0);
-    std::vector<std::uint32_t> symbols;
-    std::vector<std::uint32_t> work;
-    sortByFrequency(freq, symbols, work);
-    if (symbols.empty()) return;
-    if (symbols.size() == 1) {
+    SymbolList symbols;
+    SymbolList work;
+    const std::size_t used = sortByFrequency(freq, symbols, work);
+    if (used == 0) return;
+    if (used == 1) {
         lengths[symbols[0]] = 1;
         return;
     }
-    inPlaceLengths(work);  // work[i] now the length of symbols[i], non-increasing in i
+    inPlaceLengths(work.data(), static_cast<int>(used));  // work[i] now the length of symbols[i], non-increasing in i
 
     // Limit the lengths: fold deeper leaves to maxLength, then restore Kraft equality by
     // lengthening the deepest shorter leaves, one unit of overflow at a time.
     std::array<std::uint32_t, 64> count{};
-    for (std::uint32_t len : work) ++count[std::min<std::uint32_t>(len, static_cast<std::uint32_t>(maxLength))];
+    for (std::size_t i = 0; i < used; ++i) ++count[std::min<std::uint32_t>(work[i], static_cast<std::uint32_t>(maxLength))];
     std::uint64_t kraft = 0;
     for (int len = 1; len <= maxLength; ++len) kraft += static_cast<std::uint64_t>(count[len]) << (maxLength - len);
     const std::uint64_t full = std::uint64_t{1} << maxLength;

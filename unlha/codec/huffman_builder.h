@@ -6,7 +6,7 @@
 
 namespace unlha {
 
-// Fills lengths[i] for each symbol from its frequency: lengths of at most maxLength
+// Fills lengths[i] for each symbol (at most 512) from its frequency: lengths of at most maxLength
 // bits, 0 for unused symbols, forming a complete code whenever two or more symbols
 // are used. With one used symbol it gets length 1 (a code the caller completes); with
 // none, all lengths are 0.
