@@ -7,11 +7,12 @@
 namespace unlha {
 
 BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols)
-    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[blockSymbols_]) {}
+    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[2 * blockSymbols_]), filling_(symbols_.get()) {}
 
 void BlockBuilder::flush() {
     if (size_ == 0) return;
-    writeBlocks(encoder_, symbols_.get(), size_);
+    writeBlocks(encoder_, filling_, size_, true);
+    filling_ = filling_ == symbols_.get() ? symbols_.get() + blockSymbols_ : symbols_.get();
     size_ = 0;
 }
 

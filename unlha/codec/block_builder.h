@@ -24,14 +24,17 @@ private:
     // Kept small so that the parser inlines it: the symbols are counted when the
     // block is written, in one pass.
     void add(LzSymbol s) {
-        symbols_[size_++] = s;
+        filling_[size_++] = s;
         if (size_ == blockSymbols_) flush();
     }
     void flush();
 
     BlockEncoder encoder_;
     std::size_t blockSymbols_;
+    // Two halves, filled in turn: the encoder holds its last block in the other one
+    // instead of copying it.
     std::unique_ptr<LzSymbol[]> symbols_;
+    LzSymbol* filling_;
     std::size_t size_ = 0;
 };
 

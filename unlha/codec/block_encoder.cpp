@@ -171,27 +171,34 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     }
 }
 
-void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept) {
     flush();
-    held_.assign(symbols, symbols + count);
+    if (!kept) {
+        copy_.assign(symbols, symbols + count);
+        symbols = copy_.data();
+    }
+    held_ = symbols;
+    heldCount_ = count;
     heldStats_ = stats;
 }
 
 void BlockEncoder::flush() {
-    if (held_.empty()) return;
-    emit(out_, held_.data(), held_.size(), codesFor(heldStats_));
-    held_.clear();
+    if (heldCount_ == 0) return;
+    emit(out_, held_, heldCount_, codesFor(heldStats_));
+    heldCount_ = 0;
 }
 
 std::vector<LzSymbol> BlockEncoder::takeHeld(BlockStats& stats) {
     stats = heldStats_;
-    return std::exchange(held_, {});
+    std::vector<LzSymbol> symbols(held_, held_ + heldCount_);
+    heldCount_ = 0;
+    return symbols;
 }
 
 void BlockEncoder::finish() {
-    if (held_.empty()) return;
-    writeLast(held_.data(), held_.size(), heldStats_);
-    held_.clear();
+    if (heldCount_ == 0) return;
+    writeLast(held_, heldCount_, heldStats_);
+    heldCount_ = 0;
 }
 
 // Some readers look a whole longest code ahead of every code they decode: they need,

@@ -44,8 +44,10 @@ class BlockEncoder {
 public:
     BlockEncoder(const lh::StreamParams& params, BitWriter& out);
 
-    // Adds one block of symbols (1 to kMaxBlockSymbols of them).
-    void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+    // Adds one block of symbols (1 to kMaxBlockSymbols of them). The block held back is
+    // copied unless `kept`: the caller then leaves the symbols unchanged until its next
+    // call on the encoder.
+    void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept = false);
     // Writes the held block as the stream's last; call once, after the last write().
     void finish();
     // Writes the held block as an ordinary one: more blocks follow in another encoder.
@@ -65,7 +67,9 @@ private:
 
     lh::StreamParams params_;
     BitWriter& out_;
-    std::vector<LzSymbol> held_;
+    const LzSymbol* held_ = nullptr;  // into copy_, or the caller's kept symbols
+    std::size_t heldCount_ = 0;
+    std::vector<LzSymbol> copy_;
     BlockStats heldStats_;
 };
 

@@ -76,13 +76,13 @@ void addRange(BlockStats& stats, const LzSymbol* from, const LzSymbol* to) {
 
 std::size_t candidate(std::size_t count, int q) { return count * static_cast<std::size_t>(q) / kCandidates; }
 
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept);
 
 // Writes the run at its best split point, each part split again in turn; headAt(q)
 // gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn
 // (valid until the next call).
 template <typename HeadAt>
-void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats,
+void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept,
                 HeadAt headAt) {
     std::size_t bestSplit = 0;
     BlockStats bestHead;
@@ -98,21 +98,21 @@ void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
         }
     }
     if (bestSplit == 0) {
-        encoder.write(symbols, count, stats);
+        encoder.write(symbols, count, stats, kept);
         return;
     }
-    writeKnown(encoder, symbols, bestSplit, bestHead);
-    writeKnown(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead));
+    writeKnown(encoder, symbols, bestSplit, bestHead, kept);
+    writeKnown(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead), kept);
 }
 
 // A run whose statistics are known: the heads are counted as they are tried.
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept) {
     if (count < kMinSplit) {
-        encoder.write(symbols, count, stats);
+        encoder.write(symbols, count, stats, kept);
         return;
     }
     BlockStats head;
-    writeSplit(encoder, symbols, count, stats, [&](int q) -> const BlockStats& {
+    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& {
         addRange(head, symbols + candidate(count, q - 1), symbols + candidate(count, q));
         return head;
     });
@@ -121,14 +121,14 @@ void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
 }  // namespace
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
-    writeKnown(encoder, symbols, count, stats);
+    writeKnown(encoder, symbols, count, stats, false);
 }
 
-void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count) {
+void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, bool kept) {
     BlockStats stats;
     if (count < kMinSplit) {
         addRange(stats, symbols, symbols + count);
-        encoder.write(symbols, count, stats);
+        encoder.write(symbols, count, stats, kept);
         return;
     }
     std::array<BlockStats, kCandidates - 1> heads;
@@ -137,7 +137,7 @@ void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t cou
         heads[static_cast<std::size_t>(q) - 1] = stats;
     }
     addRange(stats, symbols + candidate(count, kCandidates - 1), symbols + count);
-    writeSplit(encoder, symbols, count, stats, [&](int q) -> const BlockStats& { return heads[static_cast<std::size_t>(q) - 1]; });
+    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& { return heads[static_cast<std::size_t>(q) - 1]; });
 }
 
 }  // namespace unlha
