@@ -162,9 +162,10 @@ private:
     // window past the last one filed before, so entries left by earlier inputs (or the
     // zeros of new ones) are out of its reach and it finds what a cleared table would.
     // Only an input that ends within the first lookahead is counted on from there (and
-    // only below 2^31): its positions cannot wrap onto those entries. A chain link is the distance to the previous
-    // position of the chain, less one, in 16 bits, half the cache of a position: a walk
-    // only leads further back, and a link past 64 KiB ends it past any window.
+    // only below 2^31): its positions cannot wrap onto those entries.
+    // A chain link is the distance to the previous position of the chain, less one, in
+    // 16 bits, half the cache of a position: a walk only leads further back, and a link
+    // past 64 KiB ends it past any window.
     static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
