@@ -145,9 +145,4 @@ void ArchiveReader::test(const Entry& e) const {
     extract(e, sink);
 }
 
-void ArchiveReader::copyPacked(const Entry& e, ByteWriter& out) const {
-    RangeReader in(fd_, e.dataOffset, e.packedSize, path_.string());
-    copyStream(in, out);
-}
-
 }  // namespace unlha

@@ -41,8 +41,6 @@ public:
     void extract(const Entry& e, ByteWriter& out) const;
     // Decodes to nowhere and checks the CRC (the `t` command).
     void test(const Entry& e) const;
-    // Copies the entry's packed bytes unchanged (for carrying an entry into a new archive).
-    void copyPacked(const Entry& e, ByteWriter& out) const;
 
     // Reads the next header into `e` (a default Entry); false after the last. Throws as
     // the constructor does.

@@ -190,7 +190,7 @@ private:
     void keepStored(FileJob& job, const std::uint8_t* data);
     void writeFile(FileJob& job);
     void writeSlot(const Batch::Slot& at);
-    void writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data);
+    void writeCopied(Entry e, bool withOwner);
     void progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
         if (options_.progress) options_.progress(name, done, total);
     }
@@ -292,11 +292,8 @@ void Writer::check(const WriteItem& it) const {
         checkStoredName(f->name, false, false);
     } else if (auto d = std::get_if<DirItem>(&it)) {
         checkStoredName(d->name, true, false);
-    } else if (auto l = std::get_if<LinkItem>(&it)) {
-        checkStoredName(l->name, false, true);
     } else {
-        const Entry& e = std::get<CopyItem>(it).entry;
-        checkStoredName(e.name, e.isDirectory, e.isSymlink);
+        checkStoredName(std::get<LinkItem>(it).name, false, true);
     }
 }
 
@@ -510,10 +507,9 @@ void Writer::writeFile(FileJob& job) {
     out_.patch(headerAt, header);
 }
 
-void Writer::writeCopied(Entry e, bool withOwner, const std::function<void(ByteWriter&)>& data) {
+void Writer::writeCopied(Entry e, bool withOwner) {
     std::vector<std::uint8_t> header = buildHeader(e, withOwner);
     out_.write(header.data(), header.size());
-    if (data) data(out_);
     progress(e.name, e.originalSize, e.originalSize);
 }
 
@@ -529,7 +525,7 @@ void Writer::writeSlot(const Batch::Slot& at) {
         Entry e = metaFrom(st, d->name);
         e.method = Method::Lhd;
         e.isDirectory = true;
-        writeCopied(e, ownerFits(st), nullptr);
+        writeCopied(e, ownerFits(st));
     } else if (auto l = std::get_if<LinkItem>(&it)) {
         struct stat st;
         if (::lstat(l->host.c_str(), &st) != 0) sourceError(l->host, "cannot stat", errno);
@@ -543,10 +539,7 @@ void Writer::writeSlot(const Batch::Slot& at) {
         e.linkTarget = target.string();
         e.unixMode = 0120777;
         if (e.linkTarget.find('\0') != std::string::npos) sourceError(l->host, "link target contains NUL");
-        writeCopied(e, ownerFits(st), nullptr);
-    } else {
-        const CopyItem& c = std::get<CopyItem>(it);
-        writeCopied(c.entry, true, [&](ByteWriter& w) { c.source->copyPacked(c.entry, w); });
+        writeCopied(e, ownerFits(st));
     }
 }
 

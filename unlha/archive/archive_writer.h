@@ -13,7 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "unlha/archive/archive_reader.h"
 #include "unlha/archive/entry.h"
 #include "unlha/codec/lh_codec.h"
 #include "unlha/codec/method.h"
@@ -38,11 +37,7 @@ struct LinkItem {
     std::filesystem::path host;
     std::string name;
 };  // symbolic link, target from readlink, never followed
-struct CopyItem {
-    const ArchiveReader* source;
-    Entry entry;
-};  // an entry copied unchanged, compressed bytes as they are
-using WriteItem = std::variant<FileItem, DirItem, LinkItem, CopyItem>;
+using WriteItem = std::variant<FileItem, DirItem, LinkItem>;
 
 // Called for the entry being written: `done` of `total` bytes of its original data.
 using ProgressFn = std::function<void(const std::string& name, std::uint64_t done, std::uint64_t total)>;

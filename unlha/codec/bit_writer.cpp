@@ -2,7 +2,7 @@
 
 namespace unlha {
 
-BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(new std::uint8_t[kBufferSize]) {}
+BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(new std::uint8_t[kBufferSize + 8]) {}
 
 void BitWriter::drain() {
     if (fill_ == 0) return;
@@ -12,13 +12,7 @@ void BitWriter::drain() {
 }
 
 void BitWriter::finish() {
-    while (pending_ >= 8) {
-        pending_ -= 8;
-        if (fill_ == kBufferSize) drain();
-        buffer_[fill_++] = static_cast<std::uint8_t>(acc_ >> pending_);
-    }
     if (pending_ > 0) {
-        if (fill_ == kBufferSize) drain();
         buffer_[fill_++] = static_cast<std::uint8_t>(acc_ << (8 - pending_));
         pending_ = 0;
     }

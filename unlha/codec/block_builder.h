@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "unlha/codec/block_encoder.h"
 
@@ -21,17 +21,18 @@ public:
     BlockEncoder& encoder() { return encoder_; }
 
 private:
+    // Kept small so that the parser inlines it: the symbols are counted when the
+    // block is written, in one pass.
     void add(LzSymbol s) {
-        symbols_.push_back(s);
-        stats_.add(s);
-        if (symbols_.size() >= blockSymbols_) flush();
+        symbols_[size_++] = s;
+        if (size_ == blockSymbols_) flush();
     }
     void flush();
 
     BlockEncoder encoder_;
     std::size_t blockSymbols_;
-    std::vector<LzSymbol> symbols_;
-    BlockStats stats_;
+    std::unique_ptr<LzSymbol[]> symbols_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace unlha

@@ -114,7 +114,7 @@ void writeCLengths(Sink& out, const BlockCodes& codes, const std::array<std::uin
 // Counts bits instead of writing them.
 struct BitCounter {
     std::uint64_t bits = 0;
-    void put(unsigned count, std::uint32_t) { bits += count; }
+    void put(unsigned count, std::uint64_t) { bits += count; }
 };
 
 BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
@@ -125,8 +125,7 @@ BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
 
 }  // namespace
 
-template <typename Sink>
-void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
+void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
     std::array<std::uint16_t, kNC> cCodes{};
     std::array<std::uint16_t, kMaxNP> pCodes{};
     std::array<std::uint16_t, kNT> tCodes{};
@@ -140,17 +139,35 @@ void BlockEncoder::emit(Sink& out, const LzSymbol* symbols, std::size_t count, c
     writeCLengths(out, codes, tCodes);
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
-    std::array<std::uint8_t, kMaxNP> pLen{};
-    if (!singleP) std::copy_n(codes.p.begin(), params_.np, pLen.begin());
-    for (std::size_t i = 0; i < count; ++i) {
-        const LzSymbol s = symbols[i];
-        out.put(codes.c[s.c], cCodes[s.c]);
-        if (s.c >= 256) {
-            const std::uint32_t d = s.distanceMinusOne;
-            const int j = d ? std::bit_width(d) : 0;
-            out.put(pLen[j], pCodes[j]);
-            if (j > 1) out.put(static_cast<unsigned>(j - 1), d & ((1u << (j - 1)) - 1));
+    // Each symbol is one put: its C code, then for a match the P code and the extra
+    // bits, from a table by distance class + 1 (0: a literal, which adds nothing), so
+    // that literals and matches take the same path.
+    struct DistanceCode {
+        std::uint32_t code = 0;  // the P code, shifted over the extra bits
+        std::uint32_t mask = 0;  // of the extra bits: the distance below its top bit
+        unsigned bits = 0;       // P code length + extra bits
+    };
+    std::array<DistanceCode, kMaxNP + 1> dTable{};
+    for (int j = 0; j < params_.np; ++j) {
+        const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
+        const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
+        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra,
+                                                   (1u << extra) - 1, len + extra};
+    }
+    constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
+    constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kChunk, count - done);
+        BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
+        for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
+            const std::uint32_t d = s->distanceMinusOne;
+            // bit width + 1 of a match's distance, 0 for a literal, without a branch
+            const unsigned k = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) & (0u - (s->c >= 256));
+            const DistanceCode& dc = dTable[k];
+            cursor.put(codes.c[s->c] + dc.bits, (std::uint64_t{cCodes[s->c]} << dc.bits) | dc.code | (d & dc.mask));
         }
+        out.commit(cursor);
+        done += n;
     }
 }
 
@@ -190,24 +207,30 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
     const bool match = last.c >= 256;
     const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
     const std::uint64_t start = out_.bits();
-    std::uint64_t bits = 0;
-    auto readable = [&](const BlockCodes& c) {
-        bits = blockBits(c, stats);
-        const bool singleP = symbolsUsed(c.p.data(), params_.np) <= 1;
+    // The swaps below keep the multiset of code lengths and which symbols are used, so
+    // these hold for every candidate, and so do the header's bits: only the symbols'
+    // bits change.
+    const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
+    const std::uint8_t longestC = *std::max_element(codes.c.begin(), codes.c.end());
+    const std::uint8_t longestP = *std::max_element(codes.p.begin(), codes.p.begin() + params_.np);
+    auto readable = [&](const BlockCodes& c, std::uint64_t bits) {
         const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
         const std::uint64_t end = start + bits;
         const std::uint64_t padded = (end + 7) / 8 * 8;
-        if (padded - (end - distanceBits - c.c[last.c]) < *std::max_element(c.c.begin(), c.c.end())) return false;
+        if (padded - (end - distanceBits - c.c[last.c]) < longestC) return false;
         if (!match || singleP) return true;
-        return padded - (end - distanceBits) >= *std::max_element(c.p.begin(), c.p.begin() + params_.np);
+        return padded - (end - distanceBits) >= longestP;
     };
-    if (count == 1 || readable(codes)) {
+    const std::uint64_t wholeBits = blockBits(codes, stats);
+    if (count == 1 || readable(codes, wholeBits)) {
         emit(out_, symbols, count, codes);
         return;
     }
 
-    const BlockStats headStats = statsOf(symbols, count - 1);
     const BlockStats tailStats = statsOf(&last, 1);
+    BlockStats headStats = stats;
+    --headStats.c[last.c];
+    if (match) --headStats.p[static_cast<std::size_t>(lastClass)];
     const BlockCodes headCodes = codesFor(headStats);
     const BlockCodes tailCodes = codesFor(tailStats);
     std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
@@ -229,14 +252,24 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
     pPick.fill(-1);
     if (match) pPick = partners(codes.p.data(), stats.p.data(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
     else pPick[0] = 0;
+    // Bits the swap of the lengths of symbols a and b adds.
+    auto swapCost = [](const std::uint8_t* len, const std::uint32_t* freq, std::size_t a, std::size_t b) {
+        return (std::int64_t{freq[a]} - std::int64_t{freq[b]}) * (std::int64_t{len[b]} - std::int64_t{len[a]});
+    };
     for (int cp : cPick) {
         if (cp < 0) continue;
         for (int pp : pPick) {
             if (pp < 0) continue;
             BlockCodes c = codes;
             std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
-            if (match) std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
-            if (readable(c) && bits < best) {
+            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c, static_cast<std::size_t>(cp));
+            if (match) {
+                std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
+                if (!singleP)
+                    delta += swapCost(codes.p.data(), stats.p.data(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
+            }
+            const std::uint64_t bits = wholeBits + static_cast<std::uint64_t>(delta);
+            if (readable(c, bits) && bits < best) {
                 best = bits;
                 swapped = c;
             }

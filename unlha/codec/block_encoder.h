@@ -61,8 +61,7 @@ public:
 private:
     void writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
     std::uint64_t blockBits(const BlockCodes& codes, const BlockStats& stats) const;
-    template <typename Sink>
-    void emit(Sink& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const;
+    void emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const;
 
     lh::StreamParams params_;
     BitWriter& out_;

@@ -10,5 +10,7 @@
 namespace unlha {
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+// The same, the statistics counted here.
+void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count);
 
 }  // namespace unlha

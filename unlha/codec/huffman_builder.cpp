@@ -54,28 +54,57 @@ void inPlaceLengths(std::vector<std::uint32_t>& a) {
     }
 }
 
+// The used symbols of `freq` by ascending frequency, ties by symbol, into `symbols`
+// (and their frequencies into `sorted`). Block frequencies fit 16 bits: a few hundred
+// symbols are sorted by two stable byte passes, cheaper than comparisons.
+void sortByFrequency(std::span<const std::uint32_t> freq, std::vector<std::uint32_t>& symbols,
+                     std::vector<std::uint32_t>& sorted) {
+    std::uint32_t most = 0;
+    // Used and unused symbols alternate unpredictably: each is written, and kept by
+    // moving on, without a branch.
+    symbols.resize(freq.size());
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < freq.size(); ++i) {
+        symbols[used] = static_cast<std::uint32_t>(i);
+        used += freq[i] != 0;
+        most = std::max(most, freq[i]);
+    }
+    symbols.resize(used);
+    if (symbols.size() <= 32) {
+        for (std::size_t i = 1; i < symbols.size(); ++i) {
+            const std::uint32_t s = symbols[i];
+            std::size_t j = i;
+            for (; j > 0 && freq[symbols[j - 1]] > freq[s]; --j) symbols[j] = symbols[j - 1];
+            symbols[j] = s;
+        }
+    } else if (most > 0xFFFF) {
+        std::stable_sort(symbols.begin(), symbols.end(), [&](std::uint32_t a, std::uint32_t b) { return freq[a] < freq[b]; });
+    } else {
+        std::vector<std::uint32_t> other(symbols.size());
+        for (int shift : {0, 8}) {
+            std::array<std::uint32_t, 257> start{};
+            for (std::uint32_t s : symbols) ++start[((freq[s] >> shift) & 0xFF) + 1];
+            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+            for (std::uint32_t s : symbols) other[start[(freq[s] >> shift) & 0xFF]++] = s;
+            symbols.swap(other);
+        }
+    }
+    sorted.resize(symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) sorted[i] = freq[symbols[i]];
+}
+
 }  // namespace
 
 void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::span<std::uint8_t> lengths) {
     assert(lengths.size() >= freq.size() && freq.size() <= 0x10000);
     std::fill(lengths.begin(), lengths.end(), 0);
-    // Used symbols by ascending frequency, ties by symbol: frequency and symbol packed
-    // in one key, so that the sort compares plain integers.
-    std::vector<std::uint64_t> keys;
-    keys.reserve(freq.size());
-    for (std::size_t i = 0; i < freq.size(); ++i)
-        if (freq[i]) keys.push_back(std::uint64_t{freq[i]} << 16 | i);
-    if (keys.empty()) return;
-    if (keys.size() == 1) {
-        lengths[keys[0] & 0xFFFF] = 1;
+    std::vector<std::uint32_t> symbols;
+    std::vector<std::uint32_t> work;
+    sortByFrequency(freq, symbols, work);
+    if (symbols.empty()) return;
+    if (symbols.size() == 1) {
+        lengths[symbols[0]] = 1;
         return;
-    }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::uint32_t> symbols(keys.size());
-    std::vector<std::uint32_t> work(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        symbols[i] = static_cast<std::uint32_t>(keys[i] & 0xFFFF);
-        work[i] = static_cast<std::uint32_t>(keys[i] >> 16);
     }
     inPlaceLengths(work);  // work[i] now the length of symbols[i], non-increasing in i
 

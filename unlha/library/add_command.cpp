@@ -56,6 +56,40 @@ bool newerThan(const SelectedFile& f, const EntryIndex& old, std::size_t i) {
 // The walk ends early once the writer has failed: what it would still find is of no use.
 struct WriterGone {};
 
+// A failure of the walk, an empty selection, or one of writing, in that order.
+void throwFailure(const std::exception_ptr& walkError, std::size_t count, const std::vector<std::string>& patterns,
+                  const std::exception_ptr& writeError) {
+    if (walkError)
+        std::rethrow_exception(walkError);
+    if (count == 0)
+        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
+    if (writeError)
+        std::rethrow_exception(writeError);
+}
+
+// Walks the tree into `queue`: `choose(file, give)` calls give(item) for each item to
+// write. Every file found is counted, also when the walk ends early. The queue is closed
+// at the end, or failed with the walk's error, which is kept in walkError.
+template <class Choose>
+void walkInto(ItemQueue& queue, const std::vector<std::string>& patterns, const Switches& sw,
+              const std::optional<FileIdentity>& self, std::size_t& count, std::exception_ptr& walkError,
+              Choose&& choose) {
+    try {
+        selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
+            ++count;
+            choose(std::move(f), [&queue](WriteItem&& item) {
+                if (!queue.push(std::move(item)))
+                    throw WriterGone{};
+            });
+        });
+        queue.close();
+    } catch (const WriterGone&) {
+    } catch (...) {
+        walkError = std::current_exception();
+        queue.fail(walkError);
+    }
+}
+
 WriteItem itemFor(const SelectedFile& f) {
     switch (f.kind) {
     case Kind::File: return FileItem{f.host, f.name, f.size};
@@ -98,19 +132,8 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     std::size_t count = 0;
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
-        try {
-            // Counted as they come: a walk that ends early still found these.
-            selectFiles(patterns, sw, self, [&queue, &count](SelectedFile&& f) {
-                ++count;
-                if (!queue.push(itemFor(f)))
-                    throw WriterGone{};
-            });
-            queue.close();
-        } catch (const WriterGone&) {
-        } catch (...) {
-            walkError = std::current_exception();
-            queue.fail(walkError);
-        }
+        walkInto(queue, patterns, sw, self, count, walkError,
+                 [](SelectedFile&& f, auto&& give) { give(itemFor(f)); });
     };
     if (auto walked = parallel::runOnPool(walk)) {
         try {
@@ -135,12 +158,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
             }
         }
     }
-    if (walkError)
-        std::rethrow_exception(walkError);
-    if (count == 0)
-        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
-    if (writeError)
-        std::rethrow_exception(writeError);
+    throwFailure(walkError, count, patterns, writeError);
     pending->commit(false);
     return {ResultCode::Ok, addedText(ctx, count, 0, 0)};
 }
@@ -246,23 +264,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
     FreshFiles held;
     std::unique_ptr<PendingArchive> written;  // the fresh entries, once there are many
     std::exception_ptr walkError, writeError;
-    const auto walk = [&] {
-        try {
-            // Counted as they come: a walk that ends early still found these.
-            selectFiles(patterns, sw, self, [&](SelectedFile&& f) {
-                ++count;
-                decide(std::move(f), [&queue](WriteItem&& item) {
-                    if (!queue.push(std::move(item)))
-                        throw WriterGone{};
-                });
-            });
-            queue.close();
-        } catch (const WriterGone&) {
-        } catch (...) {
-            walkError = std::current_exception();
-            queue.fail(walkError);
-        }
-    };
+    const auto walk = [&] { walkInto(queue, patterns, sw, self, count, walkError, decide); };
     if (auto walked = parallel::runOnPool(walk)) {
         try {
             bool holdAll = static_cast<bool>(ctx.progress);
@@ -303,12 +305,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
         }
     }
     const OldArchive& old = loaded.get();
-    if (walkError)
-        std::rethrow_exception(walkError);
-    if (count == 0)
-        throw CommandFailure(ResultCode::NoFileMatched, "no file matches " + patterns.front());
-    if (writeError)
-        std::rethrow_exception(writeError);
+    throwFailure(walkError, count, patterns, writeError);
     if (update && fresh == 0)
         return {ResultCode::Ok, ctx.archiveDos + ": up to date, " + std::to_string(old.index.size()) + " entries kept"};
 

@@ -24,6 +24,8 @@ CommandResult runDelete(const CommandContext& ctx) {
     }
     if (deleted == 0)
         throw CommandFailure(ResultCode::NoFileMatched, "no entry matches " + ctx.command.patterns.front());
+    // Also when nothing is left: removing the file would take the program with it.
+    refuseProgram(ctx, reader.get());
     if (kept.count == 0) {
         // Nothing left: an archive without entries is removed, as the DOS tools did.
         if (::unlink(ctx.archiveHost.c_str()) != 0)

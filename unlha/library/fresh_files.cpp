@@ -20,11 +20,10 @@ void FreshFiles::add(const WriteItem& item) {
     } else if (const auto* dir = std::get_if<DirItem>(&item)) {
         f.kind = Kind::Directory;
         keep(dir->host, dir->name);
-    } else if (const auto* link = std::get_if<LinkItem>(&item)) {
-        f.kind = Kind::Link;
-        keep(link->host, link->name);
     } else {
-        throw std::invalid_argument("FreshFiles: a copied entry");
+        const LinkItem& link = std::get<LinkItem>(item);
+        f.kind = Kind::Link;
+        keep(link.host, link.name);
     }
     files_.push_back(f);
 }

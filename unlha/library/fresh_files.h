@@ -13,7 +13,6 @@ namespace unlha::library {
 
 class FreshFiles : public ItemSource {
 public:
-    // A file, directory or link item (not a copied entry).
     void add(const WriteItem& item);
     std::size_t size() const { return files_.size(); }
     // The items in the order added, each once; the buffer goes after the last.

@@ -282,17 +282,6 @@ TEST(ArchiveWriter, FileOf4GiBIsRefusedAsTooLarge) {
     EXPECT_EQ(writeErrorKind({unlha::FileItem{big, "sparse.bin"}}, tmp / "a.lzh"), ErrorKind::TooLarge);
 }
 
-TEST(ArchiveWriter, CopiedEntriesKeepTheirPackedBytes) {
-    TempDir tmp;
-    makeSampleTree(tmp / "src");
-    writeTree(tmp / "src", tmp / "a.lzh", writeOptions(Method::Lh7));
-    unlha::ArchiveReader first(tmp / "a.lzh");
-    std::vector<unlha::WriteItem> items;
-    for (const unlha::Entry& e : first.entries()) items.push_back(unlha::CopyItem{&first, e});
-    unlha::writeArchive(tmp / "b.lzh", items, writeOptions(Method::Lh5));
-    EXPECT_EQ(readBytes(tmp / "a.lzh"), readBytes(tmp / "b.lzh"));
-}
-
 // Real destinations that fail: a read-only mount and a full one (needs root for mount).
 class ArchiveDestination : public testing::Test {
 protected:

@@ -156,6 +156,27 @@ TEST_F(ArchiveUpdate, KeptEntriesStayInTheirOrderAndFreshOnesFollowInTreeOrder) 
     EXPECT_EQ(readFile(archive), merged(old, {0, 3}, {}, {})) << "both entries named b.txt go";
 }
 
+// `d` leaves a self-extracting program as it is, whether some of its entries would go or
+// all of them (which would otherwise remove the file, program and all).
+TEST_F(ArchiveUpdate, DeleteRefusesASelfExtractingProgram) {
+    add("a.txt", "a\n", 1500000000);
+    add("b.txt", "b\n", 1500000000);
+    ASSERT_EQ(unlha({"a", archive.string(), "a.txt", "b.txt"}).exitCode, 0);
+    const std::string program = std::string("\xB4\x09\xCD\x21", 4) + "stub$" + readFile(archive);
+    const std::vector<std::string> beside = namesIn(t.root());
+    for (const std::vector<std::string>& names : std::vector<std::vector<std::string>>{{"a.txt"}, {"a.txt", "b.txt"}}) {
+        writeFile(archive, program);
+        std::vector<std::string> args = {"d", archive.string()};
+        args.insert(args.end(), names.begin(), names.end());
+        const RunResult r = unlha(args);
+        EXPECT_EQ(r.exitCode, 1) << names.size() << " names: " << r.out;
+        EXPECT_NE(r.err.find("is a self-extracting program"), std::string::npos) << r.err;
+        ASSERT_TRUE(fs::exists(archive)) << names.size() << " names";
+        EXPECT_EQ(readFile(archive), program) << names.size() << " names";
+        EXPECT_EQ(namesIn(t.root()), beside);
+    }
+}
+
 // More fresh files than are held in memory: they are written while the tree is walked,
 // and the archive is the same as when they are held.
 TEST_F(ArchiveUpdate, ManyFreshFilesGiveTheSameArchive) {

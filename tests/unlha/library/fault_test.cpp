@@ -90,6 +90,26 @@ TEST_F(Faults, FullDestinationWhileTheTreeIsStillWalked) {
     }
 }
 
+// Past the fresh files held in memory, they are written to a file of their own while the
+// tree is walked and copied behind the kept entries at the end: a disk that fills while
+// that file is written (1200k) or while it is copied (4m) is reported as full.
+TEST_F(Faults, FullDestinationWhileManyFreshFilesAreWrittenOrCopied) {
+    for (unsigned f = 0; f < 17000; ++f)
+        writeFile(src / "d" / std::to_string(f), randomBytes(80, f));
+    writeFile(src / "keep.bin", randomBytes(700000, 1));
+    for (const char* size : {"1200k", "4m"}) {
+        SCOPED_TRACE(size);
+        const fs::path dir = t / size;
+        TmpfsMount full(dir, size);
+        REQUIRE_MOUNT(full);
+        ASSERT_EQ(callUnlha("a " + dosOf(dir / "OLD.LZH") + " keep.bin", src), 0);
+        const std::string old = readFile(dir / "OLD.LZH");
+        EXPECT_EQ(callUnlha("a -xr " + dosOf(dir / "OLD.LZH") + " d\\*.*", src), 0x8005);
+        EXPECT_EQ(readFile(dir / "OLD.LZH"), old);
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"OLD.LZH"});
+    }
+}
+
 TEST_F(Faults, FullWorkDirectory) {
     TmpfsMount work(t / "work", "1m");
     REQUIRE_MOUNT(work);
