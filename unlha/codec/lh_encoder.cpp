@@ -22,23 +22,20 @@ public:
 };
 
 // The next segment, after `historySize` bytes of history (copied only when the input
-// goes on); its vector grows with what is read, so that a small input costs no
-// segment-sized buffer.
+// goes on), read straight into place: of a small input's buffer only the pages read
+// into are touched. A segment that met the end of the input is the last one, with no
+// read ahead to tell.
 SegmentInput readSegment(ByteReader& in, const std::uint8_t* history, std::size_t historySize) {
     SegmentInput s;
     s.history = historySize;
-    s.bytes.reserve(historySize + kSegmentBytes);  // untouched pages cost nothing
+    s.bytes.resize(historySize + kSegmentBytes);
     std::size_t got = 0;
-    std::size_t chunk = 4096;
-    while (got < kSegmentBytes) {
-        const std::size_t want = std::min(chunk, kSegmentBytes - got);
-        s.bytes.resize(s.history + got + want);
-        const std::size_t r = in.read(s.bytes.data() + s.history + got, want);
+    while (got < kSegmentBytes && !s.last) {
+        const std::size_t r = in.read(s.bytes.data() + historySize + got, kSegmentBytes - got);
         got += r;
-        if (r == 0) break;
-        chunk = std::min(2 * chunk, kSegmentBytes);
+        s.last = r == 0;
     }
-    s.bytes.resize(s.history + got);
+    s.bytes.resize(historySize + got);
     if (got) std::copy_n(history, historySize, s.bytes.begin());
     return s;
 }
@@ -65,14 +62,17 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, 
     };
 
     std::deque<std::future<SegmentOutput>> inFlight;
-    // One segment is read ahead, to know which one is the last.
+    // A full segment is followed by one read ahead, to know whether it is the last.
     SegmentInput next = readSegment(in, nullptr, 0);
     while (next.bytes.size() > next.history) {
         SegmentInput segment = std::move(next);
+        next = SegmentInput{};
         stats.original += segment.bytes.size() - segment.history;
-        const std::size_t keep = std::min<std::size_t>(params.window, segment.bytes.size());
-        next = readSegment(in, segment.bytes.data() + segment.bytes.size() - keep, keep);
-        segment.last = next.bytes.size() == next.history;
+        if (!segment.last) {
+            const std::size_t keep = std::min<std::size_t>(params.window, segment.bytes.size());
+            next = readSegment(in, segment.bytes.data() + segment.bytes.size() - keep, keep);
+            segment.last = next.bytes.size() == next.history;
+        }
 
         if (inFlight.empty() && (segment.last || runner.parallelism() <= 1)) {
             // In turn on this thread: straight into the stream, no hand-over or copy.

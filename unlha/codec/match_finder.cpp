@@ -16,19 +16,50 @@ int hashBitsFor(SlidingWindow& input, std::uint32_t window, int hashBits) {
     return std::clamp(static_cast<int>(std::bit_width(input.lookahead())) + 1, 8, hashBits);
 }
 
+// The thread's tables while no finder holds them.
+thread_local std::unique_ptr<MatchTables> idleTables;
+
+// Where a short input's positions may start from: below 2^31, they stay below 2^32.
+constexpr std::uint32_t kLastStart = 1u << 31;
+// The end a long input leaves, whose positions may have wrapped: the next finder clears.
+constexpr std::uint32_t kMustClear = 0xFFFFFFFFu;
+
 }  // namespace
 
-// Positions start a window on, so that the zeros the heads start with lie out of reach.
 // One window of links: the current position takes the slot of the one a window back,
 // whose link a walk would follow out of the window anyway.
 MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
-    : input_(window, in), window_(window), base_(window), prevMask_(window - 1) {
+    : input_(window, in),
+      window_(window),
+      prevMask_(window - 1),
+      tables_(idleTables ? std::move(idleTables) : std::make_unique<MatchTables>()) {
     const int bits = hashBitsFor(input_, window, hashBits);
     hashShift_ = 32 - bits;
     hash3Shift_ = 32 - (bits - 1);
-    head_.assign(std::size_t{1} << bits, 0);
-    head3_.assign(std::size_t{1} << (bits - 1), 0);
-    prev_.reset(new std::uint16_t[window]);
+    const std::size_t heads = std::size_t{1} << bits;
+    MatchTables& t = *tables_;
+    short_ = input_.atEnd();
+    if (!short_ || t.end > kLastStart) {
+        t.head.assign(heads, 0);
+        t.head3.assign(heads / 2, 0);
+        t.end = 0;
+    }
+    // What a table grows by is new and zero: out of reach like any older entry.
+    if (t.head.size() < heads) t.head.resize(heads, 0);
+    if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, 0);
+    if (t.prevSize < window) {
+        t.prev.reset(new std::uint16_t[window]);
+        t.prevSize = window;
+    }
+    base_ = t.end + window;
+    head_ = t.head.data();
+    head3_ = t.head3.data();
+    prev_ = t.prev.get();
+}
+
+MatchFinder::~MatchFinder() {
+    tables_->end = short_ ? base_ + input_.end() : kMustClear;
+    if (!idleTables) idleTables = std::move(tables_);
 }
 
 int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Match* out) const {

@@ -3,6 +3,8 @@
 // Three-byte matches, worth taking only when near, come from a second table that keeps
 // just the latest position per hash of three bytes: a chain of four-byte hashes holds
 // far fewer candidates that fail at once.
+// The tables stay with the thread from one finder to the next: clearing them for each
+// of many small files cost more than compressing them.
 #pragma once
 
 #include <bit>
@@ -21,10 +23,22 @@ struct Match {
     std::uint32_t distance = 0;
 };
 
+// The heads and links a finder files into, as its thread's last finder left them.
+struct MatchTables {
+    std::vector<std::uint32_t> head;
+    std::vector<std::uint32_t> head3;
+    std::unique_ptr<std::uint16_t[]> prev;
+    std::uint32_t prevSize = 0;
+    std::uint32_t end = 0;  // one past the last position filed; above 2^31: clear first
+};
+
 class MatchFinder {
 public:
     // Reads the first part of the input; a hash table of up to 2^hashBits entries.
     MatchFinder(std::uint32_t window, int hashBits, ByteReader& in);
+    ~MatchFinder();
+    MatchFinder(const MatchFinder&) = delete;
+    MatchFinder& operator=(const MatchFinder&) = delete;
 
     SlidingWindow& input() { return input_; }
 
@@ -59,8 +73,8 @@ public:
         const std::uint8_t* p = input_.data() + input_.pos();
         std::uint32_t v = base_ + input_.pos();
         // Copies: the stores to the heads could alias members for all the compiler knows.
-        std::uint32_t* head = head_.data();
-        std::uint16_t* prev = prev_.get();
+        std::uint32_t* head = head_;
+        std::uint16_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const int shift = hashShift_;
         for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
@@ -89,7 +103,7 @@ public:
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t limit = reach();
         Match best{shorterThan, 0};
-        const std::uint16_t* prev = prev_.get();
+        const std::uint16_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const std::uint32_t head = load4(cur);
         for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev[(v - d) & mask] + 1u) {
@@ -144,9 +158,14 @@ public:
 private:
     // Positions count on modulo 2^32 and are never rebased: distances are differences,
     // and an entry old enough to wrap into reach (after 4 GiB) only gives one more
-    // candidate, compared byte by byte like any other. A chain link is the distance to the previous
-    // position of the chain, less one, in 16 bits, half the cache of a position: a walk
-    // only leads further back, and a link past 64 KiB ends it past any window.
+    // candidate, compared byte by byte like any other. A finder's first position lies a
+    // window past the last one filed before, so entries left by earlier inputs (or the
+    // zeros of new ones) are out of its reach and it finds what a cleared table would.
+    // Only an input that ends within the first lookahead is counted on from there (and
+    // only below 2^31): its positions cannot wrap onto those entries.
+    // A chain link is the distance to the previous position of the chain, less one, in
+    // 16 bits, half the cache of a position: a walk only leads further back, and a link
+    // past 64 KiB ends it past any window.
     static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
@@ -172,9 +191,11 @@ private:
     int hash3Shift_;
     std::uint32_t prevMask_;
     std::uint32_t near3_ = 0;
-    std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> head3_;
-    std::unique_ptr<std::uint16_t[]> prev_;  // only entries of filed positions are read
+    bool short_;  // the input ended within the first lookahead
+    std::unique_ptr<MatchTables> tables_;
+    std::uint32_t* head_;
+    std::uint32_t* head3_;
+    std::uint16_t* prev_;  // only entries of positions this finder filed are read
 };
 
 }  // namespace unlha

@@ -15,7 +15,7 @@ namespace {
 
 class SpanReader : public ByteReader {
 public:
-    explicit SpanReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit SpanReader(const SegmentBytes& bytes) : bytes_(bytes) {}
     std::size_t read(std::uint8_t* dst, std::size_t n) override {
         n = std::min(n, bytes_.size() - pos_);
         if (n) std::memcpy(dst, bytes_.data() + pos_, n);
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    const std::vector<std::uint8_t>& bytes_;
+    const SegmentBytes& bytes_;
     std::size_t pos_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "unlha/codec/bit_writer.h"
@@ -16,10 +18,32 @@ namespace unlha {
 // Inputs are cut into segments of this many bytes, whatever the number of threads.
 inline constexpr std::size_t kSegmentBytes = 1 << 20;
 
+// Leaves what a resize adds as it is: a segment is read into its buffer at once, and
+// zeroing a segment's worth first cost about as much as compressing a small file.
+template <typename T>
+struct NoZeroAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoZeroAllocator<U>;
+    };
+    NoZeroAllocator() = default;
+    template <typename U>
+    NoZeroAllocator(const NoZeroAllocator<U>&) noexcept {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using SegmentBytes = std::vector<std::uint8_t, NoZeroAllocator<std::uint8_t>>;
+
 struct SegmentInput {
-    std::vector<std::uint8_t> bytes;  // the history, then the segment
-    std::size_t history = 0;          // bytes of history in front (at most one window)
-    bool last = false;                // the input ends with this segment
+    SegmentBytes bytes;       // the history, then the segment
+    std::size_t history = 0;  // bytes of history in front (at most one window)
+    bool last = false;        // the input ends with this segment
 };
 
 struct SegmentOutput {

@@ -175,6 +175,34 @@ TEST(RoundTripSegments, ThreadsGiveTheSameStream) {
     }
 }
 
+// A thread's match tables go from one input to the next uncleared: whatever the thread
+// compressed before (another method, level or size, or the same input), an input gives
+// the stream it gives on a thread of its own. Inputs both within and past the first
+// lookahead.
+TEST(RoundTripStreaming, EarlierInputsOnTheThreadLeaveTheStreamAlone) {
+    struct Case {
+        Method method;
+        int level;
+        const Bytes* data;
+    };
+    const Bytes inputs[] = {textBytes(200, 31), textBytes(3000, 32), randomBytes(20000, 33), textBytes(60000, 34),
+                            textBytes(300000, 35)};
+    std::vector<Case> cases;
+    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7})
+        for (int level : {1, kDefaultLevel, kMaxLevel})
+            for (const Bytes& data : inputs) cases.push_back({m, level, &data});
+    std::vector<Bytes> alone;
+    for (const Case& c : cases)
+        alone.push_back(std::async(std::launch::async, [c] { return encode(c.method, c.level, *c.data).stream; }).get());
+    // A stride through the cases that changes method, level and size from one to the next.
+    for (std::size_t k = 0, i = 0; k < cases.size(); ++k, i = (i + 7) % cases.size()) {
+        const Case& c = cases[i];
+        for (int again = 0; again < 2; ++again)
+            EXPECT_TRUE(encode(c.method, c.level, *c.data).stream == alone[i])
+                << methodId(c.method) << " level " << c.level << ", " << c.data->size() << " bytes";
+    }
+}
+
 TEST(RoundTripStreaming, DecoderReadsNoMoreThanThePackedSize) {
     const Bytes data = textBytes(100000, 10);
     Encoded e = encode(Method::Lh5, kDefaultLevel, data);
