@@ -7,12 +7,19 @@
 namespace unlha {
 
 BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols)
-    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[2 * blockSymbols_]), filling_(symbols_.get()) {}
+    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[blockSymbols_]), filling_(symbols_.get()) {}
 
 void BlockBuilder::flush() {
     if (size_ == 0) return;
-    writeBlocks(encoder_, filling_, size_, true);
-    filling_ = filling_ == symbols_.get() ? symbols_.get() + blockSymbols_ : symbols_.get();
+    // Only a full block can have more after it: a stream of one block has the
+    // encoder copy it rather than cost a second buffer.
+    if (size_ < blockSymbols_ && !other_) {
+        writeBlocks(encoder_, filling_, size_, false);
+    } else {
+        if (!other_) other_.reset(new LzSymbol[blockSymbols_]);
+        writeBlocks(encoder_, filling_, size_, true);
+        filling_ = filling_ == symbols_.get() ? other_.get() : symbols_.get();
+    }
     size_ = 0;
 }
 

@@ -31,9 +31,10 @@ private:
 
     BlockEncoder encoder_;
     std::size_t blockSymbols_;
-    // Two halves, filled in turn: the encoder holds its last block in the other one
+    // Two buffers, filled in turn: the encoder holds its last block in the other one
     // instead of copying it.
     std::unique_ptr<LzSymbol[]> symbols_;
+    std::unique_ptr<LzSymbol[]> other_;
     LzSymbol* filling_;
     std::size_t size_ = 0;
 };
