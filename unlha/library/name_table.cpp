@@ -27,8 +27,6 @@ void NameTable::grow() {
 }
 
 bool NameTable::add(std::string_view name) {
-    if (size() >= kFree)
-        throw std::length_error("too many names");
     const bool first = insert(name);
     if (!first)
         append(name);
