@@ -15,7 +15,7 @@ LevelParams levelParams(int level) {
         {Parse::Greedy, 8, 32, 0, 0, 15, 16384},    // 2
         {Parse::Lazy, 8, 32, 8, 0, 15, 16384},      // 3
         {Parse::Lazy, 16, 64, 16, 0, 15, 16384},    // 4
-        {Parse::Lazy, 48, 128, 32, 0, 16, 16384},   // 5
+        {Parse::Lazy, 26, 128, 32, 0, 16, 16384},   // 5
         {Parse::Lazy, 128, 256, 64, 0, 16, 16384},  // 6
         {Parse::Optimal, 6, 128, 0, 1, 16, 0},      // 7
         {Parse::Optimal, 16, 256, 0, 2, 16, 0},     // 8

@@ -17,14 +17,17 @@ constexpr std::uint32_t kLookahead = lh::kMaxMatch + 1;
 // worth having.
 constexpr std::uint32_t kFiledInFull = 4;
 
-// Whether a longer match one position on is worth the literal it costs: four points
-// a byte of length against a point a bit of distance, so that a slightly longer match
-// from much further back loses to the held one.
-bool better(Match next, Match held) {
-    const int gain = 4 * static_cast<int>(next.length) - static_cast<int>(std::bit_width(next.distance));
-    const int kept = 4 * static_cast<int>(held.length) - static_cast<int>(std::bit_width(held.distance));
-    return gain > kept;
-}
+// What a match is worth: three points a byte of length against a point a bit of
+// distance, so that a slightly longer match from much further back loses to a nearer one.
+int points(Match m) { return 3 * static_cast<int>(m.length) - static_cast<int>(std::bit_width(m.distance)); }
+
+// A match two positions on costs a second literal, which a longer match must make up.
+constexpr int kSecondLiteral = 2;
+
+// A short match from far back is worth a second look one more position on: its
+// distance costs as much as its length saves, and a longer match there often starts
+// where a literal would. Longer or nearer matches rarely lose, and the search costs.
+bool worthSecondLook(Match m) { return m.length <= 16 && m.distance >= 128; }
 
 void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
@@ -45,8 +48,49 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
     }
 }
 
-// Each match is held back one position: if the next position has a longer one, the
-// held byte goes out as a literal instead.
+// Emits `held`, found at the current position, or a longer match one or two positions
+// on with the bytes before it as literals (and so on from there), and moves past it.
+void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks, Match held) {
+    SlidingWindow& in = mf.input();
+    for (;;) {
+        in.advance(1);
+        mf.ensure(kLookahead);
+        Match next;
+        if (in.lookahead() >= lh::kMinMatch) {
+            const std::uint32_t candidate = mf.insert();
+            if (held.length < level.nice) {
+                const int chain = held.length >= level.good ? level.chain / 4 : level.chain;
+                next = worthwhile(mf.longest(candidate, held.length, chain, level.nice));
+            }
+        }
+        if (next.length && points(next) > points(held)) {
+            blocks.literal(in.data()[in.pos() - 1]);
+            held = next;
+            continue;
+        }
+        std::uint32_t filed = 2;  // positions of held already filed
+        if (worthSecondLook(held)) {
+            in.advance(1);
+            mf.ensure(kLookahead);
+            Match after;
+            if (in.lookahead() >= lh::kMinMatch) after = worthwhile(mf.longest(mf.insert(), held.length, level.chain / 4, level.nice));
+            if (after.length && points(after) - kSecondLiteral > points(held)) {
+                blocks.literal(in.data()[in.pos() - 2]);
+                blocks.literal(in.data()[in.pos() - 1]);
+                held = after;
+                continue;
+            }
+            filed = 3;
+        }
+        blocks.match(held.length, held.distance);
+        in.advance(1);
+        mf.skip(held.length - filed, kFiledInFull);
+        return;
+    }
+}
+
+// Each match is held back: if a position or two on has a better one, the held bytes go
+// out as literals instead.
 void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
     for (;;) {
@@ -60,25 +104,7 @@ void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& b
             in.advance(1);
             continue;
         }
-        for (;;) {
-            in.advance(1);
-            mf.ensure(kLookahead);
-            Match next;
-            if (in.lookahead() >= lh::kMinMatch) {
-                const std::uint32_t candidate = mf.insert();
-                if (held.length < level.nice) {
-                    const int chain = held.length >= level.good ? level.chain / 4 : level.chain;
-                    next = worthwhile(mf.longest(candidate, held.length, chain, level.nice));
-                }
-            }
-            if (next.length == 0 || !better(next, held)) break;
-            blocks.literal(in.data()[in.pos() - 1]);
-            held = next;
-        }
-        blocks.match(held.length, held.distance);
-        // The held match started one byte back; this position is already filed.
-        in.advance(1);
-        mf.skip(held.length - 2, kFiledInFull);
+        emitLazily(mf, level, blocks, held);
     }
 }
 
