@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <utility>
 
 #include "support/codec_io.h"
 #include "unlha/codec/crc16.h"
@@ -66,6 +67,22 @@ Bytes endsInThreeByteMatch(std::uint32_t) {
     return b;
 }
 
+// A short match from far back, then one two positions on that runs longer: the parse
+// looks past the next position, and at the end of input the look has no bytes left.
+Bytes shortFarThenLonger(std::uint32_t) {
+    Bytes b = randomBytes(3000, 19);
+    const Bytes longer(b.begin() + 2500, b.begin() + 2520);
+    const Bytes shortFar = {b[99], 0x5A, longer[0], longer[1], longer[2]};
+    std::copy(shortFar.begin(), shortFar.end(), b.begin() + 99);
+    for (int k = 0; k < 3; ++k) {
+        b.insert(b.end(), shortFar.begin(), shortFar.begin() + 2);
+        b.insert(b.end(), longer.begin(), longer.end());
+        b.push_back(static_cast<std::uint8_t>(k));
+    }
+    b.insert(b.end(), shortFar.begin(), shortFar.end());
+    return b;
+}
+
 const Input kInputs[] = {
     {"empty", [](std::uint32_t) { return Bytes{}; }},
     {"one_byte", [](std::uint32_t) { return Bytes{'A'}; }},
@@ -84,6 +101,7 @@ const Input kInputs[] = {
     {"repeat_past_64kib", repeatPast64KiB},
     {"three_byte_words", threeByteWords},
     {"ends_in_three_byte_match", endsInThreeByteMatch},
+    {"short_far_then_longer", shortFarThenLonger},
     {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
     {"all_byte_values", [](std::uint32_t) {
          Bytes b;
@@ -225,6 +243,21 @@ TEST(Compression, HigherLevelsAreNotLarger) {
         EXPECT_LE(normal, fast);
         EXPECT_LE(best, normal);
     }
+}
+
+// Within each kind of parse (greedy 1-2, lazy 3-6, shortest path 7-9) a higher level
+// searches more and so packs no larger: the level table keeps its searches in order.
+TEST(Compression, EachParseGetsSmallerLevelByLevel) {
+    const Bytes data = textBytes(1 << 20, 12);
+    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7})
+        for (auto [first, last] : {std::pair{1, 2}, std::pair{3, 6}, std::pair{7, 9}}) {
+            std::size_t previous = encode(m, first, data).stream.size();
+            for (int level = first + 1; level <= last; ++level) {
+                const std::size_t size = encode(m, level, data).stream.size();
+                EXPECT_LE(size, previous) << methodId(m) << " level " << level;
+                previous = size;
+            }
+        }
 }
 
 // The repeat exactly one window back is found by every parser: random bytes cost a
