@@ -69,7 +69,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
             continue;
         }
         std::uint32_t filed = 2;  // positions of held already filed
-        if (worthSecondLook(held)) {
+        if (level.secondLook && worthSecondLook(held)) {
             in.advance(1);
             mf.ensure(kLookahead);
             Match after;
