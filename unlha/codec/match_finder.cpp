@@ -28,8 +28,8 @@ constexpr std::uint32_t kMustClear = 0xFFFFFFFFu;
 
 // One window of links: the current position takes the slot of the one a window back,
 // whose link a walk would follow out of the window anyway.
-MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
-    : input_(window, in),
+MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t* bytes, std::uint32_t size)
+    : input_(window, bytes, size),
       window_(window),
       prevMask_(window - 1),
       tables_(idleTables ? std::move(idleTables) : std::make_unique<MatchTables>()) {

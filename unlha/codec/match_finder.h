@@ -34,8 +34,9 @@ struct MatchTables {
 
 class MatchFinder {
 public:
-    // Reads the first part of the input; a hash table of up to 2^hashBits entries.
-    MatchFinder(std::uint32_t window, int hashBits, ByteReader& in);
+    // Over `size` bytes in memory (see SlidingWindow); a hash table of up to
+    // 2^hashBits entries.
+    MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t* bytes, std::uint32_t size);
     ~MatchFinder();
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
