@@ -22,12 +22,9 @@ private:
 
 // Files the history's positions in the hash chains, so that matches reach into it.
 void fileHistory(MatchFinder& finder, std::size_t history) {
-    SlidingWindow& in = finder.input();
-    for (std::size_t i = 0; i < history; ++i) {
-        finder.ensure(lh::kMaxMatch + 1);
-        if (in.lookahead() >= lh::kMinMatch) finder.insert();
-        in.advance(1);
-    }
+    const auto n = static_cast<std::uint32_t>(history);
+    finder.ensure(n + lh::kMinMatch);
+    finder.skip(n, n);
 }
 
 // Parses the segment into blocks on `bits`; `end` is given the block encoder, which
