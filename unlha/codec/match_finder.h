@@ -75,20 +75,20 @@ public:
         std::uint32_t v = base_ + input_.pos();
         // Copies: the stores to the heads could alias members for all the compiler knows.
         std::uint32_t* head = head_;
+        std::uint32_t* head3 = head3_;
         std::uint16_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const int shift = hashShift_;
-        for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
-            std::uint32_t& h = head[hash(load4(p), shift)];
+        const int shift3 = hash3Shift_;
+        // As insert() does, but no search follows: the three-byte head is only written.
+        for (std::uint32_t k = 0; k < filed; ++k, ++p, ++v) {
+            const std::uint32_t bytes = load4(p);
+            if (k >= longOnly) head3[hash(bytes << 8, shift3)] = v;
+            std::uint32_t& h = head[hash(bytes, shift)];
             prev[v & mask] = linkTo(v - h);
             h = v;
         }
-        input_.advance(longOnly);
-        for (std::uint32_t k = longOnly; k < filed; ++k) {
-            insert();
-            input_.advance(1);
-        }
-        input_.advance(n - filed);
+        input_.advance(n);
     }
 
     // The longest match longer than `shorterThan`, walking at most `chain` candidates
