@@ -20,7 +20,7 @@ public:
     // readable, those past the end of input reading as zeros. Returns how far the
     // contents moved towards the start of data().
     std::uint32_t ensure(std::uint32_t need) {
-        if (atEnd_ || end_ - pos_ >= need + kSlack) return 0;
+        if (end_ - pos_ >= need + kSlack || atEnd_) return 0;
         return copyTail();
     }
 
