@@ -52,9 +52,9 @@ constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 // each a second time.
 constexpr std::uint64_t kReadWhole = kIoBufferSize;
 
-[[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
-    throw ArchiveError(ErrorKind::SourceRead,
-                       p.string() + ": " + what + (err ? std::string(": ") + std::strerror(err) : ""), err);
+[[noreturn]] void sourceError(const std::string& host, const std::string& what, int err = 0) {
+    throw ArchiveError(ErrorKind::SourceRead, host + ": " + what + (err ? std::string(": ") + std::strerror(err) : ""),
+                       err);
 }
 
 Entry metaFrom(const struct stat& st, std::string name) {
@@ -68,7 +68,7 @@ Entry metaFrom(const struct stat& st, std::string name) {
 }
 
 // Opens a file to archive, never through a link, and checks that it is a regular file.
-UniqueFd openSource(const std::filesystem::path& host, struct stat& st) {
+UniqueFd openSource(const std::string& host, struct stat& st) {
     int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) sourceError(host, "cannot open", errno);
     UniqueFd source(fd);
@@ -413,13 +413,13 @@ void Writer::compress(FileJob& job, bool onCaller) {
 }
 
 void Writer::compressData(FileJob& job, bool onCaller) {
-    const std::filesystem::path& host = job.item->host;
+    const std::string& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
     int fd = source.get();
     std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     if (size > kMaxFileSize)
-        throw ArchiveError(ErrorKind::TooLarge, host.string() + ": files of 4 GiB or more cannot be stored");
+        throw ArchiveError(ErrorKind::TooLarge, host + ": files of 4 GiB or more cannot be stored");
     job.total = size;
     job.entry = metaFrom(st, job.item->name);
     job.withOwner = ownerFits(st);
@@ -429,7 +429,7 @@ void Writer::compressData(FileJob& job, bool onCaller) {
 
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
     // is cut there, one that shrinks is an error.
-    SourceReader file(fd, size, host.string());
+    SourceReader file(fd, size, host);
     // One buffer per thread, kept: small files come by the thousand. Not cleared, so it
     // only takes memory as far as the largest of them.
     static thread_local std::unique_ptr<std::uint8_t[]> whole;
@@ -492,10 +492,10 @@ void Writer::writeFile(FileJob& job) {
     }
     // A large file stored: read it again, computing the CRC on the way, then fix the header.
     // It is opened anew so that entries waiting to be written hold no descriptors.
-    const std::filesystem::path& host = job.item->host;
+    const std::string& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
-    SourceReader src(source.get(), e.originalSize, host.string());
+    SourceReader src(source.get(), e.originalSize, host);
     CrcWriter crc(&out_);
     std::vector<std::uint8_t> buf(kIoBufferSize);
     for (std::size_t n; (n = src.read(buf.data(), buf.size())) > 0;) {
