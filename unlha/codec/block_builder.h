@@ -12,10 +12,8 @@ class BlockBuilder {
 public:
     BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols);
 
-    void literal(std::uint8_t c) { add({c, 0}); }
-    void match(std::uint32_t length, std::uint32_t distance) {
-        add({static_cast<std::uint16_t>(lh::matchSymbol(length)), static_cast<std::uint16_t>(distance - 1)});
-    }
+    void literal(std::uint8_t c) { add(LzSymbol::literal(c)); }
+    void match(std::uint32_t length, std::uint32_t distance) { add(LzSymbol::match(length, distance)); }
     // Hands whatever is pending to the block encoder, which holds the last block.
     void finish() { flush(); }
     BlockEncoder& encoder() { return encoder_; }

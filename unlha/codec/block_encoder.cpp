@@ -61,7 +61,7 @@ BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
         const auto used = static_cast<std::size_t>(std::find_if(codes.c.begin(), codes.c.end(), [](std::uint8_t l) { return l != 0; }) - codes.c.begin());
         codes.c[used >= 4 ? 0 : used + 4] = 1;
     }
-    buildCodeLengths(std::span(stats.p.data(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
+    buildCodeLengths(std::span(stats.p(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
                      std::span(codes.p.data(), static_cast<std::size_t>(params_.np)));
     std::array<std::uint32_t, kNT> tFreq{};
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
@@ -140,19 +140,19 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
     // Each symbol is one put: its C code, then for a match the P code and the extra
-    // bits, from a table by distance class + 1 (0: a literal, which adds nothing), so
-    // that literals and matches take the same path.
-    struct DistanceCode {
-        std::uint32_t code = 0;  // the P code, shifted over the extra bits
-        std::uint32_t mask = 0;  // of the extra bits: the distance below its top bit
-        unsigned bits = 0;       // P code length + extra bits
+    // bits, the P code from a table by distance slot (0: a literal, which adds nothing),
+    // so that literals and matches take the same path.
+    struct CodeWord {
+        std::uint32_t code = 0;
+        std::uint32_t bits = 0;
     };
-    std::array<DistanceCode, kMaxNP + 1> dTable{};
+    std::array<CodeWord, kNC> cTable;
+    for (std::size_t s = 0; s < kNC; ++s) cTable[s] = {cCodes[s], codes.c[s]};
+    std::array<CodeWord, kMaxNP + 1> dTable{};  // the P code shifted over the extra bits
     for (int j = 0; j < params_.np; ++j) {
         const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
         const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
-        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra,
-                                                   (1u << extra) - 1, len + extra};
+        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra, len + extra};
     }
     constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
     constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
@@ -160,11 +160,9 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
         const std::size_t n = std::min(kChunk, count - done);
         BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
         for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
-            const std::uint32_t d = s->distanceMinusOne;
-            // bit width + 1 of a match's distance, 0 for a literal, without a branch
-            const unsigned k = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) & (0u - (s->c >= 256));
-            const DistanceCode& dc = dTable[k];
-            cursor.put(codes.c[s->c] + dc.bits, (std::uint64_t{cCodes[s->c]} << dc.bits) | dc.code | (d & dc.mask));
+            const CodeWord& cw = cTable[s->c()];
+            const CodeWord& dw = dTable[s->slot()];
+            cursor.put(cw.bits + dw.bits, (std::uint64_t{cw.code} << dw.bits) | dw.code | s->extra());
         }
         out.commit(cursor);
         done += n;
@@ -211,8 +209,8 @@ void BlockEncoder::finish() {
 void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
     const BlockCodes codes = codesFor(stats);
     const LzSymbol last = symbols[count - 1];
-    const bool match = last.c >= 256;
-    const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
+    const bool match = last.slot() != 0;
+    const int lastClass = match ? static_cast<int>(last.slot()) - 1 : 0;
     const std::uint64_t start = out_.bits();
     // The swaps below keep the multiset of code lengths and which symbols are used, so
     // these hold for every candidate, and so do the header's bits: only the symbols'
@@ -224,7 +222,7 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
         const std::uint64_t end = start + bits;
         const std::uint64_t padded = (end + 7) / 8 * 8;
-        if (padded - (end - distanceBits - c.c[last.c]) < longestC) return false;
+        if (padded - (end - distanceBits - c.c[last.c()]) < longestC) return false;
         if (!match || singleP) return true;
         return padded - (end - distanceBits) >= longestP;
     };
@@ -236,8 +234,8 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
 
     const BlockStats tailStats = statsOf(&last, 1);
     BlockStats headStats = stats;
-    --headStats.c[last.c];
-    if (match) --headStats.p[static_cast<std::size_t>(lastClass)];
+    --headStats.c[last.c()];
+    --headStats.slots[last.slot()];
     const BlockCodes headCodes = codesFor(headStats);
     const BlockCodes tailCodes = codesFor(tailStats);
     std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
@@ -254,10 +252,10 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         pick[len[self]] = static_cast<int>(self);
         return pick;
     };
-    const auto cPick = partners(codes.c.data(), stats.c.data(), kNC, last.c);
+    const auto cPick = partners(codes.c.data(), stats.c.data(), kNC, last.c());
     std::array<int, kMaxCodeLength + 1> pPick;
     pPick.fill(-1);
-    if (match) pPick = partners(codes.p.data(), stats.p.data(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
+    if (match) pPick = partners(codes.p.data(), stats.p(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
     else pPick[0] = 0;
     // Bits the swap of the lengths of symbols a and b adds.
     auto swapCost = [](const std::uint8_t* len, const std::uint32_t* freq, std::size_t a, std::size_t b) {
@@ -268,12 +266,12 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         for (int pp : pPick) {
             if (pp < 0) continue;
             BlockCodes c = codes;
-            std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
-            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c, static_cast<std::size_t>(cp));
+            std::swap(c.c[last.c()], c.c[static_cast<std::size_t>(cp)]);
+            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c(), static_cast<std::size_t>(cp));
             if (match) {
                 std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
                 if (!singleP)
-                    delta += swapCost(codes.p.data(), stats.p.data(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
+                    delta += swapCost(codes.p.data(), stats.p(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
             }
             const std::uint64_t bits = wholeBits + static_cast<std::uint64_t>(delta);
             if (readable(c, bits) && bits < best) {
@@ -303,7 +301,7 @@ std::uint64_t BlockEncoder::blockBits(const BlockCodes& codes, const BlockStats&
     std::uint64_t bits = counter.bits;
     for (std::size_t s = 0; s < kNC; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
     for (int j = 0; j < params_.np; ++j)
-        bits += std::uint64_t{stats.p[static_cast<std::size_t>(j)]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
+        bits += std::uint64_t{stats.p()[j]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
     return bits;
 }
 

@@ -58,15 +58,15 @@ double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
         return all;
     }();
     double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), used.c.data(), used.count, 4.0) +
-                  entropy(stats.p.data(), kClasses.data(), lh::kMaxNP, 3.0);
-    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);
+                  entropy(stats.p(), kClasses.data(), lh::kMaxNP, 3.0);
+    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p()[j]) * static_cast<double>(j - 1);
     return bits;
 }
 
 BlockStats minus(const BlockStats& whole, const BlockStats& part) {
     BlockStats rest = whole;
     for (std::size_t s = 0; s < lh::kNC; ++s) rest.c[s] -= part.c[s];
-    for (std::size_t j = 0; j < lh::kMaxNP; ++j) rest.p[j] -= part.p[j];
+    for (std::size_t j = 0; j < rest.slots.size(); ++j) rest.slots[j] -= part.slots[j];
     return rest;
 }
 
