@@ -11,15 +11,28 @@ namespace {
 constexpr std::size_t kMinSplit = 2048;
 constexpr int kCandidates = 8;  // split points tried: every eighth of the run
 
-// n log2 n, from a table for the small counts that dominate.
-double nLog2n(std::uint32_t n) {
-    static const std::array<float, 4096> kTable = [] {
-        std::array<float, 4096> t{};
-        for (std::size_t i = 1; i < t.size(); ++i) t[i] = static_cast<float>(static_cast<double>(i) * std::log2(static_cast<double>(i)));
-        return t;
-    }();
-    return n < kTable.size() ? kTable[n] : n * std::log2(static_cast<double>(n));
-}
+// The terms of the estimates below for the small counts that dominate: n log2 n, and
+// the same less the table bits of a used C symbol (0 for an unused one, which adds
+// exactly nothing). Filled before main, so that the loops read them without a guard.
+constexpr std::size_t kTabled = 4096;
+constexpr double kCTableBits = 4.0;
+struct Terms {
+    std::array<float, kTabled> nLog2n{};
+    std::array<double, kTabled> c{};
+};
+const Terms kTerms = [] {
+    Terms t;
+    for (std::size_t i = 1; i < kTabled; ++i) {
+        t.nLog2n[i] = static_cast<float>(static_cast<double>(i) * std::log2(static_cast<double>(i)));
+        t.c[i] = static_cast<double>(t.nLog2n[i]) - kCTableBits;
+    }
+    return t;
+}();
+
+double nLog2n(std::uint32_t n) { return n < kTabled ? kTerms.nLog2n[n] : n * std::log2(static_cast<double>(n)); }
+
+// A used symbol's term spares the branch on symbols that come and go.
+double cTerm(std::uint32_t n) { return n < kTabled ? kTerms.c[n] : nLog2n(n) - kCTableBits; }
 
 // The C symbols a run uses, in ascending order: its parts use no others, so that
 // their estimates need not visit the rest of the alphabet.
@@ -35,32 +48,53 @@ struct UsedSymbols {
     }
 };
 
+// A part's C symbols so far: their count and the sum of their terms.
+struct CEntropy {
+    std::uint32_t total = 0;
+    double terms = 0;
+    void add(std::uint32_t k) {
+        total += k;
+        terms += cTerm(k);
+    }
+};
+
 // Bits of a block estimated from the entropy of its symbols plus a few bits of table
 // per used symbol: far cheaper than building the codes, and close enough to choose
-// where to split. `used` holds at least the C symbols the block uses.
-double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
-    auto entropy = [](const std::uint32_t* f, const std::uint16_t* symbols, std::size_t n, double tableBits) {
-        std::uint32_t total = 0;
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t k = f[symbols[i]];
-            total += k;
-            // Unused symbols come and go unpredictably: their term is masked to +0.0,
-            // which adds exactly nothing, instead of being skipped by a branch.
-            const double term = nLog2n(k) - tableBits;
-            sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{k != 0}));
-        }
-        return nLog2n(total) - sum;
-    };
-    static constexpr std::array<std::uint16_t, lh::kMaxNP> kClasses = [] {
-        std::array<std::uint16_t, lh::kMaxNP> all{};
-        for (std::size_t j = 0; j < all.size(); ++j) all[j] = static_cast<std::uint16_t>(j);
-        return all;
-    }();
-    double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), used.c.data(), used.count, 4.0) +
-                  entropy(stats.p(), kClasses.data(), lh::kMaxNP, 3.0);
-    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p()[j]) * static_cast<double>(j - 1);
+// where to split. The C part comes summed over the symbols; `p` by distance class.
+double estimateBits(const CEntropy& c, const std::uint32_t* p) {
+    std::uint32_t total = 0;
+    double terms = 0;
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) {
+        total += p[j];
+        // Masked to +0.0 for an unused class, as cTerm gives for an unused symbol.
+        const double term = nLog2n(p[j]) - 3.0;
+        terms += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{p[j] != 0}));
+    }
+    double bits = 16 + 5 + 9 + 5 + (nLog2n(c.total) - c.terms) + (nLog2n(total) - terms);
+    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(p[j]) * static_cast<double>(j - 1);
     return bits;
+}
+
+// `used` holds at least the C symbols the block uses.
+double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
+    CEntropy c;
+    for (std::size_t i = 0; i < used.count; ++i) c.add(stats.c[used.c[i]]);
+    return estimateBits(c, stats.p());
+}
+
+// The estimates of a run split after `head`, summed: both parts in one pass over the
+// used symbols, the rest's counts never stored.
+double splitBits(const BlockStats& whole, const BlockStats& head, const UsedSymbols& used) {
+    CEntropy h;
+    CEntropy r;
+    for (std::size_t i = 0; i < used.count; ++i) {
+        const std::uint32_t k = head.c[used.c[i]];
+        h.add(k);
+        r.add(whole.c[used.c[i]] - k);
+    }
+    std::array<std::uint32_t, lh::kMaxNP> restP;
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) restP[j] = whole.p()[j] - head.p()[j];
+    return estimateBits(h, head.p()) + estimateBits(r, restP.data());
 }
 
 BlockStats minus(const BlockStats& whole, const BlockStats& part) {
@@ -90,7 +124,7 @@ void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t coun
     double best = estimateBits(stats, used);
     for (int q = 1; q < kCandidates; ++q) {
         const BlockStats& head = headAt(q);
-        const double cost = estimateBits(head, used) + estimateBits(minus(stats, head), used);
+        const double cost = splitBits(stats, head, used);
         if (cost < best) {
             best = cost;
             bestSplit = candidate(count, q);
