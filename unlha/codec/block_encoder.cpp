@@ -49,6 +49,23 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
 
 }  // namespace
 
+// Runs of literals (slot 0), or of equal matches, would make each count wait for the
+// one before it: the slots are counted in turn into four banks, added up at the end.
+void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
+    constexpr std::size_t kBanks = 4;
+    std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
+    const LzSymbol* s = from;
+    for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
+        for (std::size_t k = 0; k < kBanks; ++k) {
+            ++c[s[k].c()];
+            ++banks[k][s[k].slot()];
+        }
+    }
+    for (; s != to; ++s) add(*s);
+    for (const auto& bank : banks)
+        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[j];
+}
+
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
 
 BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
@@ -119,7 +136,7 @@ struct BitCounter {
 
 BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
     BlockStats stats;
-    for (std::size_t i = 0; i < count; ++i) stats.add(symbols[i]);
+    stats.add(symbols, symbols + count);
     return stats;
 }
 

@@ -48,6 +48,7 @@ struct BlockStats {
         ++c[s.c()];
         ++slots[s.slot()];
     }
+    void add(const LzSymbol* from, const LzSymbol* to);
     // By distance class.
     std::uint32_t* p() { return slots.data() + 1; }
     const std::uint32_t* p() const { return slots.data() + 1; }

@@ -82,19 +82,24 @@ double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
     return estimateBits(c, stats.p());
 }
 
-// The estimates of a run split after `head`, summed: both parts in one pass over the
-// used symbols, the rest's counts never stored.
-double splitBits(const BlockStats& whole, const BlockStats& head, const UsedSymbols& used) {
+// The estimates of a run split at a point, summed, from the block's counts up to the
+// run's start, the point and the run's end: both parts in one pass over the used
+// symbols, their counts never stored.
+double splitBits(const BlockStats& atFrom, const BlockStats& atPoint, const BlockStats& atTo, const UsedSymbols& used) {
     CEntropy h;
     CEntropy r;
     for (std::size_t i = 0; i < used.count; ++i) {
-        const std::uint32_t k = head.c[used.c[i]];
-        h.add(k);
-        r.add(whole.c[used.c[i]] - k);
+        const std::size_t s = used.c[i];
+        h.add(atPoint.c[s] - atFrom.c[s]);
+        r.add(atTo.c[s] - atPoint.c[s]);
     }
+    std::array<std::uint32_t, lh::kMaxNP> headP;
     std::array<std::uint32_t, lh::kMaxNP> restP;
-    for (std::size_t j = 0; j < lh::kMaxNP; ++j) restP[j] = whole.p()[j] - head.p()[j];
-    return estimateBits(h, head.p()) + estimateBits(r, restP.data());
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) {
+        headP[j] = atPoint.p()[j] - atFrom.p()[j];
+        restP[j] = atTo.p()[j] - atPoint.p()[j];
+    }
+    return estimateBits(h, headP.data()) + estimateBits(r, restP.data());
 }
 
 BlockStats minus(const BlockStats& whole, const BlockStats& part) {
@@ -104,74 +109,104 @@ BlockStats minus(const BlockStats& whole, const BlockStats& part) {
     return rest;
 }
 
-void addRange(BlockStats& stats, const LzSymbol* from, const LzSymbol* to) {
-    for (const LzSymbol* s = from; s != to; ++s) stats.add(*s);
-}
-
 std::size_t candidate(std::size_t count, int q) { return count * static_cast<std::size_t>(q) / kCandidates; }
 
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept);
+// The block's counts up to every 32nd of it, taken as the block is first counted: the
+// counts up to a point are counted on from the last mark before it (or the point tried
+// before, if later) instead of from the start of its part. The block's own candidates
+// are marks.
+class Marks {
+public:
+    static constexpr std::size_t kMarks = 4 * kCandidates;
 
-// Writes the run at its best split point, each part split again in turn; headAt(q)
-// gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn
-// (valid until the next call).
-template <typename HeadAt>
-void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept,
-                HeadAt headAt) {
-    std::size_t bestSplit = 0;
-    BlockStats bestHead;
-    const UsedSymbols used(stats);
-    double best = estimateBits(stats, used);
-    for (int q = 1; q < kCandidates; ++q) {
-        const BlockStats& head = headAt(q);
-        const double cost = splitBits(stats, head, used);
-        if (cost < best) {
-            best = cost;
-            bestSplit = candidate(count, q);
-            bestHead = head;
+    // Counts the symbols up to the last mark.
+    Marks(const LzSymbol* symbols, std::size_t count) : count_(count) {
+        for (std::size_t k = 1; k < kMarks; ++k) {
+            stats_[k] = stats_[k - 1];
+            stats_[k].add(symbols + at(k - 1), symbols + at(k));
         }
     }
-    if (bestSplit == 0) {
-        encoder.write(symbols, count, stats, kept);
-        return;
-    }
-    writeKnown(encoder, symbols, bestSplit, bestHead, kept);
-    writeKnown(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead), kept);
-}
 
-// A run whose statistics are known: the heads are counted as they are tried.
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept) {
+    std::size_t at(std::size_t k) const { return count_ * k / kMarks; }
+    // The last mark at or before x, for x below the block's count.
+    std::size_t before(std::size_t x) const {
+        const std::size_t k = x * kMarks / count_;
+        return k + 1 < kMarks && at(k + 1) <= x ? k + 1 : k;
+    }
+    const BlockStats& operator[](std::size_t k) const { return stats_[k]; }
+
+private:
+    std::size_t count_;
+    std::array<BlockStats, kMarks> stats_;
+};
+
+// Writes the block's symbols [from, to) at the run's best split point, each part split
+// again in turn; atFrom and atTo are the block's counts up to the run's ends.
+void writeRun(BlockEncoder& encoder, const LzSymbol* symbols, const Marks& marks, std::size_t from, std::size_t to,
+              const BlockStats& atFrom, const BlockStats& atTo, bool kept) {
+    const std::size_t count = to - from;
+    const BlockStats stats = minus(atTo, atFrom);
     if (count < kMinSplit) {
-        encoder.write(symbols, count, stats, kept);
+        encoder.write(symbols + from, count, stats, kept);
         return;
     }
+    const UsedSymbols used(stats);
+    double best = estimateBits(stats, used);
+    std::size_t bestSplit = from;
+    BlockStats bestHead;
     BlockStats head;
-    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& {
-        addRange(head, symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        return head;
-    });
+    const BlockStats* last = &atFrom;  // the latest counts known, up to lastAt
+    std::size_t lastAt = from;
+    for (int q = 1; q < kCandidates; ++q) {
+        const std::size_t point = from + candidate(count, q);
+        const std::size_t k = marks.before(point);
+        if (marks.at(k) > lastAt) {
+            last = &marks[k];
+            lastAt = marks.at(k);
+        }
+        if (lastAt < point) {
+            if (last != &head) head = *last;
+            head.add(symbols + lastAt, symbols + point);
+            last = &head;
+            lastAt = point;
+        }
+        const double cost = splitBits(atFrom, *last, atTo, used);
+        if (cost < best) {
+            best = cost;
+            bestSplit = point;
+            bestHead = *last;
+        }
+    }
+    if (bestSplit == from) {
+        encoder.write(symbols + from, count, stats, kept);
+        return;
+    }
+    writeRun(encoder, symbols, marks, from, bestSplit, atFrom, bestHead, kept);
+    writeRun(encoder, symbols, marks, bestSplit, to, bestHead, atTo, kept);
 }
 
 }  // namespace
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
-    writeKnown(encoder, symbols, count, stats, false);
+    if (count < kMinSplit) {
+        encoder.write(symbols, count, stats);
+        return;
+    }
+    const Marks marks(symbols, count);
+    writeRun(encoder, symbols, marks, 0, count, marks[0], stats, false);
 }
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, bool kept) {
     BlockStats stats;
     if (count < kMinSplit) {
-        addRange(stats, symbols, symbols + count);
+        stats.add(symbols, symbols + count);
         encoder.write(symbols, count, stats, kept);
         return;
     }
-    std::array<BlockStats, kCandidates - 1> heads;
-    for (int q = 1; q < kCandidates; ++q) {
-        addRange(stats, symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        heads[static_cast<std::size_t>(q) - 1] = stats;
-    }
-    addRange(stats, symbols + candidate(count, kCandidates - 1), symbols + count);
-    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& { return heads[static_cast<std::size_t>(q) - 1]; });
+    const Marks marks(symbols, count);
+    stats = marks[Marks::kMarks - 1];
+    stats.add(symbols + marks.at(Marks::kMarks - 1), symbols + count);
+    writeRun(encoder, symbols, marks, 0, count, marks[0], stats, kept);
 }
 
 }  // namespace unlha
