@@ -22,8 +22,8 @@ private:
     // Kept small so that the parser inlines it: the symbols are counted when the
     // block is written, in one pass.
     void add(LzSymbol s) {
-        filling_[size_++] = s;
-        if (size_ == blockSymbols_) flush();
+        *next_++ = s;
+        if (next_ == end_) flush();
     }
     void flush();
 
@@ -34,7 +34,8 @@ private:
     std::unique_ptr<LzSymbol[]> symbols_;
     std::unique_ptr<LzSymbol[]> other_;
     LzSymbol* filling_;
-    std::size_t size_ = 0;
+    LzSymbol* next_;
+    LzSymbol* end_;
 };
 
 }  // namespace unlha

@@ -23,19 +23,19 @@ public:
     static LzSymbol literal(std::uint8_t c) { return {c, 0, 0}; }
     static LzSymbol match(unsigned length, std::uint32_t distance) {
         const std::uint32_t d = distance - 1;
-        return {static_cast<unsigned>(lh::matchSymbol(length)), static_cast<unsigned>(std::bit_width(d)) + 1, d ^ std::bit_floor(d)};
+        const auto width = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) - 1;  // of d, without a branch for 0
+        return {static_cast<unsigned>(lh::matchSymbol(length)), width + 1, d ^ (1u << width >> 1)};
     }
 
-    unsigned c() const { return symbolAndSlot_ & 0x1FFu; }
-    unsigned slot() const { return symbolAndSlot_ >> 9; }
-    std::uint32_t extra() const { return extra_; }
+    std::uint32_t extra() const { return bits_ & 0xFFFFu; }
+    unsigned c() const { return bits_ >> 16 & 0x1FFu; }
+    unsigned slot() const { return bits_ >> 25; }
 
 private:
-    LzSymbol(unsigned c, unsigned slot, std::uint32_t extra)
-        : extra_(static_cast<std::uint16_t>(extra)), symbolAndSlot_(static_cast<std::uint16_t>(c | slot << 9)) {}
+    // One word, so that the parser records a symbol with one store.
+    LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) : bits_(extra | c << 16 | slot << 25) {}
 
-    std::uint16_t extra_ = 0;
-    std::uint16_t symbolAndSlot_ = 0;
+    std::uint32_t bits_ = 0;  // the extra bits (16), the C symbol (9), the slot
 };
 
 // Symbol frequencies of a block.
