@@ -55,11 +55,15 @@ void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
     constexpr std::size_t kBanks = 4;
     std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
     const LzSymbol* s = from;
+    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, kMaxNP + 1>& bank) {
+        ++c[symbol.c()];
+        ++bank[symbol.slot()];
+    };
     for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
-        for (std::size_t k = 0; k < kBanks; ++k) {
-            ++c[s[k].c()];
-            ++banks[k][s[k].slot()];
-        }
+        count(s[0], banks[0]);
+        count(s[1], banks[1]);
+        count(s[2], banks[2]);
+        count(s[3], banks[3]);
     }
     for (; s != to; ++s) add(*s);
     for (const auto& bank : banks)
