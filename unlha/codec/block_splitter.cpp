@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 namespace unlha {
 namespace {
@@ -119,11 +120,14 @@ class Marks {
 public:
     static constexpr std::size_t kMarks = 4 * kCandidates;
 
-    // Counts the symbols up to the last mark.
+    // Counts the symbols up to the last mark. The marks are copies made as the count
+    // goes (on the heap: they are too large to zero for every block).
     Marks(const LzSymbol* symbols, std::size_t count) : count_(count) {
+        stats_.reserve(kMarks);
+        stats_.emplace_back();
         for (std::size_t k = 1; k < kMarks; ++k) {
-            stats_[k] = stats_[k - 1];
-            stats_[k].add(symbols + at(k - 1), symbols + at(k));
+            stats_.push_back(stats_.back());
+            stats_.back().add(symbols + at(k - 1), symbols + at(k));
         }
     }
 
@@ -137,7 +141,7 @@ public:
 
 private:
     std::size_t count_;
-    std::array<BlockStats, kMarks> stats_;
+    std::vector<BlockStats> stats_;
 };
 
 // Writes the block's symbols [from, to) at the run's best split point, each part split
