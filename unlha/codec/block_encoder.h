@@ -35,7 +35,8 @@ private:
     // One word, so that the parser records a symbol with one store.
     LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) : bits_(extra | c << 16 | slot << 25) {}
 
-    std::uint32_t bits_ = 0;  // the extra bits (16), the C symbol (9), the slot
+    // Left unset by default: a builder's buffers of symbols are not cleared for every file.
+    std::uint32_t bits_;  // the extra bits (16), the C symbol (9), the slot
 };
 
 // Symbol frequencies of a block.
