@@ -1,6 +1,7 @@
 #include "unlha/codec/block_encoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -11,8 +12,14 @@ namespace {
 
 using namespace lh;
 
+// Up to the last used symbol. A small block leaves much of the C alphabet's end
+// unused: it is passed over eight lengths at a time.
 int usedCount(const std::uint8_t* lengths, int alphabet) {
     int n = alphabet;
+    for (std::uint64_t eight = 0; n >= 8; n -= 8) {
+        std::memcpy(&eight, lengths + n - 8, sizeof eight);
+        if (eight != 0) break;
+    }
     while (n > 0 && lengths[n - 1] == 0) --n;
     return n;
 }
@@ -74,8 +81,7 @@ BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_
 
 BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
     BlockCodes codes;
-    buildCodeLengths(stats.c, kMaxCodeLength, codes.c);
-    if (symbolsUsed(codes.c.data(), kNC) == 1) {
+    if (buildCodeLengths(stats.c, kMaxCodeLength, codes.c) == 1) {
         // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one,
         // at least three lengths away: bsdtar also failed on such a block at a stream's
         // end when its lengths had no run of zeros between the two.
@@ -86,8 +92,7 @@ BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
                      std::span(codes.p.data(), static_cast<std::size_t>(params_.np)));
     std::array<std::uint32_t, kNT> tFreq{};
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
-    buildCodeLengths(tFreq, kMaxCodeLength, codes.t);
-    if (symbolsUsed(codes.t.data(), kNT) == 1) {
+    if (buildCodeLengths(tFreq, kMaxCodeLength, codes.t) == 1) {
         // bsdtar rejects the one-symbol form for T too (C lengths 1, 1: symbols 0 and 1).
         codes.t[codes.t[0] ? 1 : 0] = 1;
     }
@@ -147,10 +152,13 @@ BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
 }  // namespace
 
 void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
-    std::array<std::uint16_t, kNC> cCodes{};
+    // The block's symbols all lie below the last used C symbol: the C tables are
+    // filled up to it only.
+    const auto cUsed = static_cast<std::size_t>(usedCount(codes.c.data(), kNC));
+    std::array<std::uint16_t, kNC> cCodes;
     std::array<std::uint16_t, kMaxNP> pCodes{};
     std::array<std::uint16_t, kNT> tCodes{};
-    buildCanonicalCodes(codes.c, cCodes);
+    buildCanonicalCodes(std::span(codes.c.data(), cUsed), std::span(cCodes.data(), cUsed));
     buildCanonicalCodes(std::span(codes.p.data(), static_cast<std::size_t>(params_.np)), pCodes);
     buildCanonicalCodes(codes.t, tCodes);
     const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
@@ -164,11 +172,11 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     // bits, the P code from a table by distance slot (0: a literal, which adds nothing),
     // so that literals and matches take the same path.
     struct CodeWord {
-        std::uint32_t code = 0;
-        std::uint32_t bits = 0;
+        std::uint32_t code;
+        std::uint32_t bits;
     };
     std::array<CodeWord, kNC> cTable;
-    for (std::size_t s = 0; s < kNC; ++s) cTable[s] = {cCodes[s], codes.c[s]};
+    for (std::size_t s = 0; s < cUsed; ++s) cTable[s] = {cCodes[s], codes.c[s]};
     std::array<CodeWord, kMaxNP + 1> dTable{};  // the P code shifted over the extra bits
     for (int j = 0; j < params_.np; ++j) {
         const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
@@ -320,7 +328,8 @@ std::uint64_t BlockEncoder::blockBits(const BlockCodes& codes, const BlockStats&
     writePtLengths(counter, codes.p.data(), params_.np, params_.pbits, -1);
     const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
     std::uint64_t bits = counter.bits;
-    for (std::size_t s = 0; s < kNC; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
+    const auto cUsed = static_cast<std::size_t>(usedCount(codes.c.data(), kNC));
+    for (std::size_t s = 0; s < cUsed; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
     for (int j = 0; j < params_.np; ++j)
         bits += std::uint64_t{stats.p()[j]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
     return bits;
