@@ -12,14 +12,18 @@ namespace {
 
 using namespace lh;
 
-// Up to the last used symbol. A small block leaves much of the C alphabet's end
-// unused: it is passed over eight lengths at a time.
+// Whether the eight lengths from `p` are all 0: a small block leaves long stretches of
+// the C alphabet unused, passed over eight lengths at a time.
+bool eightUnused(const std::uint8_t* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, sizeof eight);
+    return eight == 0;
+}
+
+// Up to the last used symbol.
 int usedCount(const std::uint8_t* lengths, int alphabet) {
     int n = alphabet;
-    for (std::uint64_t eight = 0; n >= 8; n -= 8) {
-        std::memcpy(&eight, lengths + n - 8, sizeof eight);
-        if (eight != 0) break;
-    }
+    while (n >= 8 && eightUnused(lengths + n - 8)) n -= 8;
     while (n > 0 && lengths[n - 1] == 0) --n;
     return n;
 }
@@ -39,6 +43,7 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
             continue;
         }
         int run = 1;
+        while (i + run + 8 <= n && eightUnused(lengths + i + run)) run += 8;
         while (i + run < n && lengths[i + run] == 0) ++run;
         i += run;
         if (run <= 2) {
