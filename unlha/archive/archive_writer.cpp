@@ -52,9 +52,9 @@ constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 // each a second time.
 constexpr std::uint64_t kReadWhole = kIoBufferSize;
 
-[[noreturn]] void sourceError(const std::filesystem::path& p, const std::string& what, int err = 0) {
-    throw ArchiveError(ErrorKind::SourceRead,
-                       p.string() + ": " + what + (err ? std::string(": ") + std::strerror(err) : ""), err);
+[[noreturn]] void sourceError(const std::string& host, const std::string& what, int err = 0) {
+    throw ArchiveError(ErrorKind::SourceRead, host + ": " + what + (err ? std::string(": ") + std::strerror(err) : ""),
+                       err);
 }
 
 Entry metaFrom(const struct stat& st, std::string name) {
@@ -68,7 +68,7 @@ Entry metaFrom(const struct stat& st, std::string name) {
 }
 
 // Opens a file to archive, never through a link, and checks that it is a regular file.
-UniqueFd openSource(const std::filesystem::path& host, struct stat& st) {
+UniqueFd openSource(const std::string& host, struct stat& st) {
     int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) sourceError(host, "cannot open", errno);
     UniqueFd source(fd);
@@ -142,6 +142,17 @@ struct FileJob {
     std::vector<std::uint8_t> header;  // built with the data, off the writing thread
 };
 
+// A file of a batch as opened before its turn: the files of a batch are opened, stat'ed
+// and (the small ones) read one after the other before any is compressed, so that those
+// calls run back to back instead of each after a file's compression has pushed the
+// kernel's code and data out of the caches.
+struct OpenedFile {
+    bool ready = false;                  // open, its job's entry filled in
+    UniqueFd fd;                         // open until its bytes have been read
+    const std::uint8_t* data = nullptr;  // its bytes, read whole
+    std::exception_ptr error;            // what opening or reading it met, thrown at its turn
+};
+
 class Writer;
 
 // A run of items in archive order and the jobs of its regular files, compressed by one
@@ -185,8 +196,9 @@ private:
     bool submit(std::unique_ptr<Batch> batch);
     void topUp();
     void feed();
-    void compress(FileJob& job, bool onCaller);
-    void compressData(FileJob& job, bool onCaller);
+    void openAhead(Batch& batch, std::vector<OpenedFile>& opened);
+    void open(FileJob& job, OpenedFile& file);
+    void compressData(FileJob& job, OpenedFile& file, bool onCaller);
     void keepStored(FileJob& job, const std::uint8_t* data);
     void writeFile(FileJob& job);
     void writeSlot(const Batch::Slot& at);
@@ -394,9 +406,16 @@ void Writer::feed() {
 
 void Writer::compressBatch(Batch& batch) {
     const bool onCaller = std::this_thread::get_id() == caller_;
+    std::vector<OpenedFile> opened(batch.jobs.size());
+    openAhead(batch, opened);
+    std::size_t i = 0;
     for (FileJob& job : batch.jobs) {
+        OpenedFile& file = opened[i++];
         try {
-            compress(job, onCaller);
+            if (file.error) std::rethrow_exception(file.error);
+            if (!file.ready) open(job, file);
+            compressData(job, file, onCaller);
+            job.header = buildHeader(job.entry, job.withOwner);
         } catch (...) {
             job.spool.reset();
             job.error = std::current_exception();
@@ -407,39 +426,76 @@ void Writer::compressBatch(Batch& batch) {
     }
 }
 
-void Writer::compress(FileJob& job, bool onCaller) {
-    compressData(job, onCaller);
-    job.header = buildHeader(job.entry, job.withOwner);
+// One buffer per thread, kept: small files come by the thousand. Not cleared, so only the
+// pages the files of a batch are read into take memory.
+std::uint8_t* wholeFiles() {
+    static thread_local std::unique_ptr<std::uint8_t[]> buffer;
+    if (!buffer) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kReadWhole);
+    return buffer.get();
 }
 
-void Writer::compressData(FileJob& job, bool onCaller) {
-    const std::filesystem::path& host = job.item->host;
+// Reads the whole file (its size as opened) into `to`.
+void readWhole(const FileJob& job, OpenedFile& file, std::uint8_t* to) {
+    const std::uint64_t size = job.entry.originalSize;
+    SourceReader reader(file.fd.get(), size, job.item->host);
+    if (reader.read(to, static_cast<std::size_t>(size)) != size)
+        sourceError(job.item->host, "file shrank while being read");
+    file.data = to;
+    file.fd = UniqueFd();
+}
+
+// Opens the batch's files in order, reading those that fit the buffer together, up to
+// the first that does not (opened, read at its turn) or fails (its error kept for its
+// turn, the ones after it left alone as they would be then).
+void Writer::openAhead(Batch& batch, std::vector<OpenedFile>& opened) {
+    std::size_t used = 0, i = 0;
+    for (FileJob& job : batch.jobs) {
+        // After a failure the files are dropped at their turn.
+        if (cancelled_.load(std::memory_order_relaxed)) break;
+        OpenedFile& file = opened[i++];
+        try {
+            open(job, file);
+            const std::uint64_t size = job.entry.originalSize;
+            if (size == 0) continue;
+            if (size > kReadWhole - used) break;
+            readWhole(job, file, wholeFiles() + used);
+            used += static_cast<std::size_t>(size);
+        } catch (...) {
+            file.error = std::current_exception();
+            break;
+        }
+    }
+}
+
+void Writer::open(FileJob& job, OpenedFile& file) {
+    const std::string& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
-    int fd = source.get();
     std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     if (size > kMaxFileSize)
-        throw ArchiveError(ErrorKind::TooLarge, host.string() + ": files of 4 GiB or more cannot be stored");
+        throw ArchiveError(ErrorKind::TooLarge, host + ": files of 4 GiB or more cannot be stored");
     job.total = size;
     job.entry = metaFrom(st, job.item->name);
     job.withOwner = ownerFits(st);
     job.entry.originalSize = size;
+    file.ready = true;
+    if (size > 0) file.fd = std::move(source);
+}
+
+void Writer::compressData(FileJob& job, OpenedFile& file, bool onCaller) {
+    const std::string& host = job.item->host;
+    const std::uint64_t size = job.entry.originalSize;
     if (size == 0) return;
     job.reread = true;
 
     // The entry is the file's first `size` bytes as it was opened; a file that grows later
-    // is cut there, one that shrinks is an error.
-    SourceReader file(fd, size, host.string());
-    // One buffer per thread, kept: small files come by the thousand. Not cleared, so it
-    // only takes memory as far as the largest of them.
-    static thread_local std::unique_ptr<std::uint8_t[]> whole;
+    // is cut there, one that shrinks is an error. A small one is read whole (the files
+    // read ahead of it have all been compressed by now).
+    if (!file.data && size <= kReadWhole) readWhole(job, file, wholeFiles());
+    SourceReader stream(file.fd.get(), size, host);
     std::optional<MemoryReader> held;
-    if (size <= kReadWhole) {
-        if (!whole) whole = std::make_unique_for_overwrite<std::uint8_t[]>(kReadWhole);
-        if (file.read(whole.get(), size) != size) sourceError(host, "file shrank while being read");
-        held.emplace(whole.get(), size);
-    }
-    ByteReader& src = held ? static_cast<ByteReader&>(*held) : file;
+    if (file.data) held.emplace(file.data, size);
+    ByteReader& src = held ? static_cast<ByteReader&>(*held) : stream;
     std::function<void()> tick;
     if (onCaller) tick = [&] { progress(job.item->name, job.done.load(std::memory_order_relaxed), size); };
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
@@ -457,7 +513,7 @@ void Writer::compressData(FileJob& job, bool onCaller) {
     } catch (const NotSmaller&) {
     }
     if (stats && stats->packed < size) {
-        if (file.consumed() != size) sourceError(host, "file shrank while being read");
+        if (!held && stream.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;
         job.entry.packedSize = stats->packed;
@@ -465,7 +521,7 @@ void Writer::compressData(FileJob& job, bool onCaller) {
         return;
     }
     job.spool.reset();
-    if (held) keepStored(job, whole.get());
+    if (held) keepStored(job, file.data);
 }
 
 // Keeps a small file that compression did not shrink in the job's spool as stored data.
@@ -492,10 +548,10 @@ void Writer::writeFile(FileJob& job) {
     }
     // A large file stored: read it again, computing the CRC on the way, then fix the header.
     // It is opened anew so that entries waiting to be written hold no descriptors.
-    const std::filesystem::path& host = job.item->host;
+    const std::string& host = job.item->host;
     struct stat st;
     UniqueFd source = openSource(host, st);
-    SourceReader src(source.get(), e.originalSize, host.string());
+    SourceReader src(source.get(), e.originalSize, host);
     CrcWriter crc(&out_);
     std::vector<std::uint8_t> buf(kIoBufferSize);
     for (std::size_t n; (n = src.read(buf.data(), buf.size())) > 0;) {

@@ -24,17 +24,19 @@ namespace unlha {
 // A regular file: compressed (or stored as -lh0- when not smaller). `size` is its size as
 // the caller saw it, only to share out the work: files known to be small are compressed
 // several to a task; a file of unknown size gets a task of its own.
+// `host` is the host path as a string: a std::filesystem::path per item would cost its
+// parse into components, thousands of times for a tree of small files.
 struct FileItem {
-    std::filesystem::path host;
+    std::string host;
     std::string name;
     std::optional<std::uint64_t> size = std::nullopt;
 };
 struct DirItem {
-    std::filesystem::path host;
+    std::string host;
     std::string name;
 };  // -lhd- directory entry (mtime/mode from host)
 struct LinkItem {
-    std::filesystem::path host;
+    std::string host;
     std::string name;
 };  // symbolic link, target from readlink, never followed
 using WriteItem = std::variant<FileItem, DirItem, LinkItem>;

@@ -49,8 +49,8 @@ std::size_t RangeReader::read(std::uint8_t* dst, std::size_t n) {
     return got;
 }
 
-SourceReader::SourceReader(int fd, std::uint64_t limit, std::string what)
-    : fd_(fd), left_(limit), what_(std::move(what)) {}
+SourceReader::SourceReader(int fd, std::uint64_t limit, const std::string& what)
+    : fd_(fd), left_(limit), what_(what) {}
 
 std::size_t SourceReader::read(std::uint8_t* dst, std::size_t n) {
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_));

@@ -47,17 +47,18 @@ private:
 };
 
 // Reads a source file sequentially, at most `limit` bytes; errors are SourceRead.
-// Counts the bytes it handed out.
+// Counts the bytes it handed out. `what` is kept by reference (a copy per file costs an
+// allocation): it must outlive the reader.
 class SourceReader : public ByteReader {
 public:
-    SourceReader(int fd, std::uint64_t limit, std::string what);
+    SourceReader(int fd, std::uint64_t limit, const std::string& what);
     std::size_t read(std::uint8_t* dst, std::size_t n) override;
     std::uint64_t consumed() const { return consumed_; }
 
 private:
     int fd_;
     std::uint64_t left_, consumed_ = 0;
-    std::string what_;
+    const std::string& what_;
 };
 
 // Reads n bytes held in memory by the caller.

@@ -86,30 +86,35 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
     // it into directory and last name.
     // A link is stored as the path "name|target", split at its last '/' like any other
     // path: lhasa turns a '/' inside the file-name header into '_'.
-    std::string dir, file;
+    // Views into the name, not copies: a header is built for each of thousands of files.
+    std::string linkPath;
+    std::string_view dir, file;
     if (e.isDirectory) {
         dir = e.name;
     } else {
-        std::string path = e.name;
+        std::string_view path = e.name;
         if (e.isSymlink) {
-            std::string target = e.linkTarget;
-            while (target.size() > 1 && target.back() == '/') target.pop_back();
-            path += "|" + target;
+            std::string_view target = e.linkTarget;
+            while (target.size() > 1 && target.back() == '/') target.remove_suffix(1);
+            linkPath.reserve(path.size() + 1 + target.size());
+            linkPath.append(path).append(1, '|').append(target);
+            path = linkPath;
         }
         std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos) dir = path.substr(0, slash);
-        file = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (slash != std::string_view::npos) dir = path.substr(0, slash);
+        file = slash == std::string_view::npos ? path : path.substr(slash + 1);
     }
     // The code page and the UTF-16 copies are what bsdtar and 7zz need for non-ASCII names;
     // an ASCII name reads the same everywhere, and they would cost over 100 bytes an entry.
     // A name that is not UTF-8 (Latin-1 or Shift-JIS bytes from old data) is stored as the
     // bytes it is, unmarked, as archives from such systems carry their names.
-    auto isAscii = [](const std::string& s) {
+    auto isAscii = [](std::string_view s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
     const bool plain = (isAscii(dir) && isAscii(file)) || !isValidUtf8(dir) || !isValidUtf8(file);
     std::string dir8, dir16;
     if (!dir.empty()) {
+        dir8.reserve(dir.size() + 1);
         for (char c : dir) dir8 += c == '/' ? '\xFF' : c;
         dir8 += '\xFF';
     }
@@ -120,7 +125,11 @@ std::vector<std::uint8_t> buildHeader(const Entry& e, bool withOwner) {
         dir16 += "\xFF\xFF";
     }
 
-    std::vector<std::uint8_t> h(kBaseSize, 0);
+    // Room for every extended header (three bytes each besides its data) at once.
+    constexpr std::size_t kFixedExtensions = 64;
+    std::vector<std::uint8_t> h;
+    h.reserve(kBaseSize + kFixedExtensions + file.size() + dir8.size() + (plain ? 0 : 2 * file.size() + dir16.size()));
+    h.resize(kBaseSize, 0);
     std::string_view id = e.methodName();
     std::copy(id.begin(), id.end(), h.begin() + 2);
     put32(h, 7, static_cast<std::uint32_t>(e.packedSize));

@@ -28,8 +28,8 @@ constexpr std::uint32_t kMustClear = 0xFFFFFFFFu;
 
 // One window of links: the current position takes the slot of the one a window back,
 // whose link a walk would follow out of the window anyway.
-MatchFinder::MatchFinder(std::uint32_t window, int hashBits, ByteReader& in)
-    : input_(window, in),
+MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t* bytes, std::uint32_t size)
+    : input_(window, bytes, size),
       window_(window),
       prevMask_(window - 1),
       tables_(idleTables ? std::move(idleTables) : std::make_unique<MatchTables>()) {
@@ -75,15 +75,16 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
         bestLen = lh::kMinMatch;
         out[n++] = {bestLen, d};
     }
-    const std::uint32_t head = load4(cur);
+    Needed need = needed(cur, bestLen);
     for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev_[(v - d) & prevMask_] + 1u) {
         const std::uint8_t* m = cur - d;
-        if (m[bestLen] == cur[bestLen] && load4(m) == head) {
+        if (agrees(m, need)) {
             const std::uint32_t len = matchLength(m, cur, maxLen);
             if (len > bestLen) {
                 bestLen = len;
                 out[n++] = {len, d};
                 if (len >= nice) break;
+                need = needed(cur, len);
             }
         }
     }

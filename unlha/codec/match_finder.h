@@ -34,8 +34,9 @@ struct MatchTables {
 
 class MatchFinder {
 public:
-    // Reads the first part of the input; a hash table of up to 2^hashBits entries.
-    MatchFinder(std::uint32_t window, int hashBits, ByteReader& in);
+    // Over `size` bytes in memory (see SlidingWindow); a hash table of up to
+    // 2^hashBits entries.
+    MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t* bytes, std::uint32_t size);
     ~MatchFinder();
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
@@ -74,20 +75,20 @@ public:
         std::uint32_t v = base_ + input_.pos();
         // Copies: the stores to the heads could alias members for all the compiler knows.
         std::uint32_t* head = head_;
+        std::uint32_t* head3 = head3_;
         std::uint16_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const int shift = hashShift_;
-        for (std::uint32_t k = 0; k < longOnly; ++k, ++p, ++v) {
-            std::uint32_t& h = head[hash(load4(p), shift)];
+        const int shift3 = hash3Shift_;
+        // As insert() does, but no search follows: the three-byte head is only written.
+        for (std::uint32_t k = 0; k < filed; ++k, ++p, ++v) {
+            const std::uint32_t bytes = load4(p);
+            if (k >= longOnly) head3[hash(bytes << 8, shift3)] = v;
+            std::uint32_t& h = head[hash(bytes, shift)];
             prev[v & mask] = linkTo(v - h);
             h = v;
         }
-        input_.advance(longOnly);
-        for (std::uint32_t k = longOnly; k < filed; ++k) {
-            insert();
-            input_.advance(1);
-        }
-        input_.advance(n - filed);
+        input_.advance(n);
     }
 
     // The longest match longer than `shorterThan`, walking at most `chain` candidates
@@ -105,16 +106,15 @@ public:
         Match best{shorterThan, 0};
         const std::uint16_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
-        const std::uint32_t head = load4(cur);
+        Needed need = needed(cur, best.length);
         for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev[(v - d) & mask] + 1u) {
             const std::uint8_t* m = cur - d;
-            // A candidate is compared in full only if it agrees at the byte that would
-            // make it longer than the best so far and in its first four bytes.
-            if ((static_cast<std::uint32_t>(m[best.length] ^ cur[best.length]) | (load4(m) ^ head)) == 0) {
+            if (agrees(m, need)) {
                 const std::uint32_t len = matchLength(m, cur, maxLen);
                 if (len > best.length) {
                     best = {len, d};
                     if (len >= nice) break;
+                    need = needed(cur, len);
                 }
             }
         }
@@ -149,6 +149,14 @@ public:
         return max;
     }
 
+    // Eight bytes as one little-endian number, whatever the host.
+    static std::uint64_t load8(const std::uint8_t* p) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+        return x;
+    }
+
     // Four bytes as one little-endian number, whatever the host.
     static std::uint32_t load4(const std::uint8_t* p) {
         return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -169,6 +177,24 @@ private:
     static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
+
+    // What a candidate must share with the current position to be longer than a match
+    // of `length`: every byte up to that length, and at least the first four (shorter
+    // matches come from the three-byte table). One load checks the last eight of them,
+    // or all at the start; a candidate that passes is compared in full.
+    struct Needed {
+        std::uint32_t at;     // where the load starts
+        std::uint64_t bytes;  // the current position's eight bytes there
+        std::uint64_t mask;   // the ones that count
+    };
+    static Needed needed(const std::uint8_t* cur, std::uint32_t length) {
+        const std::uint32_t last = length > 3 ? length : 3;
+        const std::uint32_t at = last > 7 ? last - 7 : 0;
+        return {at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
+    }
+    static bool agrees(const std::uint8_t* m, const Needed& need) {
+        return ((load8(m + need.at) ^ need.bytes) & need.mask) == 0;
+    }
 
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.

@@ -1,7 +1,5 @@
 #include "unlha/codec/segment_encoder.h"
 
-#include <cstring>
-
 #include "unlha/codec/bit_writer.h"
 #include "unlha/codec/block_builder.h"
 #include "unlha/codec/crc16.h"
@@ -12,21 +10,6 @@
 
 namespace unlha {
 namespace {
-
-class SpanReader : public ByteReader {
-public:
-    explicit SpanReader(const SegmentBytes& bytes) : bytes_(bytes) {}
-    std::size_t read(std::uint8_t* dst, std::size_t n) override {
-        n = std::min(n, bytes_.size() - pos_);
-        if (n) std::memcpy(dst, bytes_.data() + pos_, n);
-        pos_ += n;
-        return n;
-    }
-
-private:
-    const SegmentBytes& bytes_;
-    std::size_t pos_ = 0;
-};
 
 class VectorWriter : public ByteWriter {
 public:
@@ -39,12 +22,9 @@ private:
 
 // Files the history's positions in the hash chains, so that matches reach into it.
 void fileHistory(MatchFinder& finder, std::size_t history) {
-    SlidingWindow& in = finder.input();
-    for (std::size_t i = 0; i < history; ++i) {
-        finder.ensure(lh::kMaxMatch + 1);
-        if (in.lookahead() >= lh::kMinMatch) finder.insert();
-        in.advance(1);
-    }
+    const auto n = static_cast<std::uint32_t>(history);
+    finder.ensure(n + lh::kMinMatch);
+    finder.skip(n, n);
 }
 
 // Parses the segment into blocks on `bits`; `end` is given the block encoder, which
@@ -53,8 +33,7 @@ template <typename End>
 void parseSegment(Method method, int level, const SegmentInput& input, BitWriter& bits, End end) {
     const lh::StreamParams params = lh::streamParams(method);
     const LevelParams lp = levelParams(level);
-    SpanReader reader(input.bytes);
-    MatchFinder finder(params.window, lp.hashBits, reader);
+    MatchFinder finder(params.window, lp.hashBits, input.bytes.data(), static_cast<std::uint32_t>(input.bytes.size()));
     fileHistory(finder, input.history);
     if (lp.parse == Parse::Optimal) {
         BlockEncoder blocks(params, bits);

@@ -4,30 +4,21 @@
 
 namespace unlha {
 
-SlidingWindow::SlidingWindow(std::uint32_t window, ByteReader& in)
-    : in_(in),
-      window_(window),
-      buffer_(new std::uint8_t[window + 2 * kMaxLookahead + 16]),
-      capacity_(window + 2 * kMaxLookahead) {}
+SlidingWindow::SlidingWindow(std::uint32_t window, const std::uint8_t* bytes, std::uint32_t size)
+    : window_(window), data_(bytes), end_(size) {}
 
-std::uint32_t SlidingWindow::refill() {
-    std::uint32_t shift = 0;
-    if (pos_ > window_ && capacity_ - end_ < kMaxLookahead) {
-        shift = pos_ - window_;
-        std::memmove(buffer_.get(), buffer_.get() + shift, end_ - shift);
-        pos_ -= shift;
-        end_ -= shift;
-    }
-    while (end_ < capacity_) {
-        const std::size_t n = in_.read(buffer_.get() + end_, capacity_ - end_);
-        if (n == 0) {
-            eof_ = true;
-            break;
-        }
-        end_ += static_cast<std::uint32_t>(n);
-    }
-    std::memset(buffer_.get() + end_, 0, 16);
-    return shift;
+// The window before the current position and the rest of the input, then zeros.
+std::uint32_t SlidingWindow::copyTail() {
+    const std::uint32_t from = pos_ > window_ ? pos_ - window_ : 0;
+    const std::uint32_t n = end_ - from;
+    tail_.reset(new std::uint8_t[n + kSlack]);
+    if (n) std::memcpy(tail_.get(), data_ + from, n);
+    std::memset(tail_.get() + n, 0, kSlack);
+    data_ = tail_.get();
+    pos_ -= from;
+    end_ = n;
+    atEnd_ = true;
+    return from;
 }
 
 }  // namespace unlha

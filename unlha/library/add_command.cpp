@@ -90,13 +90,14 @@ void walkInto(ItemQueue& queue, const std::vector<std::string>& patterns, const 
     }
 }
 
-WriteItem itemFor(const SelectedFile& f) {
+// Takes the file's strings: the walk hands over thousands of them.
+WriteItem itemFor(SelectedFile&& f) {
     switch (f.kind) {
-    case Kind::File: return FileItem{f.host, f.name, f.size};
-    case Kind::Directory: return DirItem{f.host, f.name};
-    case Kind::Link: return LinkItem{f.host, f.name};
+    case Kind::File: return FileItem{std::move(f.host), std::move(f.name), f.size};
+    case Kind::Directory: return DirItem{std::move(f.host), std::move(f.name)};
+    case Kind::Link: return LinkItem{std::move(f.host), std::move(f.name)};
     }
-    return FileItem{f.host, f.name, f.size};
+    return FileItem{std::move(f.host), std::move(f.name), f.size};
 }
 
 std::string addedText(const CommandContext& ctx, std::size_t added, std::size_t replaced, std::size_t kept) {
@@ -133,7 +134,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     std::exception_ptr walkError, writeError;
     const auto walk = [&] {
         walkInto(queue, patterns, sw, self, count, walkError,
-                 [](SelectedFile&& f, auto&& give) { give(itemFor(f)); });
+                 [](SelectedFile&& f, auto&& give) { give(itemFor(std::move(f))); });
     };
     if (auto walked = parallel::runOnPool(walk)) {
         try {
@@ -146,7 +147,7 @@ CommandResult addToNewArchive(const CommandContext& ctx, const std::vector<std::
     } else {
         std::vector<WriteItem> items;
         try {
-            count = selectFiles(patterns, sw, self, [&items](SelectedFile&& f) { items.push_back(itemFor(f)); });
+            count = selectFiles(patterns, sw, self, [&items](SelectedFile&& f) { items.push_back(itemFor(std::move(f))); });
         } catch (...) {
             walkError = std::current_exception();
         }
@@ -255,7 +256,7 @@ CommandResult addToArchive(const CommandContext& ctx, const std::vector<std::str
         }
         ++fresh;
         freshBytes += f.size;
-        give(itemFor(f));
+        give(itemFor(std::move(f)));
     };
 
     // The walk runs on a task of the pool while this thread takes the fresh items. When no

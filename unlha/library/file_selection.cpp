@@ -267,6 +267,7 @@ private:
             Files& files = at.node->files;
             if (end == at.nextFile)
                 return;
+            complete(*at.node, at.nextFile, end);
             if (at.nextFile == 0 && end == at.fileCount) {
                 deliver(files);
             } else {
@@ -289,6 +290,23 @@ private:
             auto& [before, subdir] = node.subdirs[at.nextSubdir++];
             giveFiles(at, before);
             path.push_back(enter(*subdir));
+        }
+    }
+
+    // A listed directory's files carry only their own names until handed out: their paths
+    // are made here, in the in-order pass, so that the threads listing ahead hold (and
+    // grow their heaps for) no more than the names.
+    void complete(DirNode& node, std::size_t first, std::size_t last) const {
+        const bool slash = node.host.ends_with('/');
+        for (std::size_t i = first; i < last; ++i) {
+            SelectedFile& f = node.files[i];
+            f.host.reserve(node.host.size() + 1 + f.name.size());
+            f.host.append(node.host);
+            if (!slash)
+                f.host.push_back('/');
+            f.host.append(f.name);
+            if (sw_.storePaths)
+                f.name = joined(node.prefix, f.name);
         }
     }
 
@@ -484,7 +502,8 @@ private:
     // contents when it is a directory to enter. `dir` is the host path of the directory
     // holding it, ending in "/" (or the entry's full host path when dirFd is -1). dirFd,
     // when given, is the open parent directory: a stat relative to it saves the walk down
-    // the whole path for every file.
+    // the whole path for every file; the entry then gets only its own name, which
+    // complete() makes into its paths.
     std::optional<std::string> visit(Files& out, const std::string& dir, const std::string& prefix,
                                      std::string_view name, bool named, bool matched, int dirFd) {
         if (!named && !sw_.allFiles && name.starts_with('.'))
@@ -515,8 +534,12 @@ private:
         if (matched && (kind != SelectedFile::Kind::Directory || sw_.storePaths)) {
             SelectedFile& f = out.emplace_back();
             f.kind = kind;
-            f.host = host();
-            f.name = sw_.storePaths ? stored() : std::string(name);
+            if (dirFd >= 0) {
+                f.name = name;  // the in-order pass makes the paths (complete)
+            } else {
+                f.host = host();
+                f.name = sw_.storePaths ? stored() : std::string(name);
+            }
             f.mtime = st.st_mtim.tv_sec;
             if (kind == SelectedFile::Kind::File)
                 f.size = static_cast<std::uint64_t>(st.st_size);

@@ -6,12 +6,12 @@ namespace unlha::library {
 
 void FreshFiles::add(const WriteItem& item) {
     File f{0, 0, 0, Kind::File, false};
-    const auto keep = [&](const std::filesystem::path& host, const std::string& name) {
-        if (host.native().size() > UINT32_MAX || name.size() > UINT32_MAX)
+    const auto keep = [&](const std::string& host, const std::string& name) {
+        if (host.size() > UINT32_MAX || name.size() > UINT32_MAX)
             throw std::length_error("name too long");
-        f.hostLength = static_cast<std::uint32_t>(host.native().size());
+        f.hostLength = static_cast<std::uint32_t>(host.size());
         f.nameLength = static_cast<std::uint32_t>(name.size());
-        text_.append(host.native()).append(name);
+        text_.append(host).append(name);
     };
     if (const auto* file = std::get_if<FileItem>(&item)) {
         f.size = file->size.value_or(0);

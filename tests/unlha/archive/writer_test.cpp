@@ -248,6 +248,40 @@ TEST(ArchiveWriter, MissingOrNonRegularSourceIsSourceRead) {
     for (const auto& items : cases) EXPECT_EQ(writeErrorKind(items, tmp / "a.lzh"), ErrorKind::SourceRead);
 }
 
+// The small files of a batch are opened and read before any is compressed, into one
+// buffer: each keeps its own bytes, also one that no longer fits and is read at its turn,
+// and the first file that fails is the one reported.
+TEST(ArchiveWriter, FilesReadAheadKeepTheirBytesAndTheFirstFailureIsReported) {
+    TempDir tmp;
+    const std::vector<std::pair<std::string, std::size_t>> files = {
+        {"a.txt", 100 << 10}, {"b.txt", 200 << 10}, {"c.txt", 10 << 10}, {"empty", 0}, {"d.bin", 50 << 10}};
+    std::vector<unlha::WriteItem> items;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, size] = files[i];
+        writeFile(tmp / "src" / name, i % 2 ? makeRandom(size, i) : makeText(size, i));
+        // Claimed sizes of one byte put them all in one batch.
+        items.push_back(unlha::FileItem{tmp / "src" / name, name, 1});
+    }
+    for (unsigned threads : {1u, 4u}) {
+        const fs::path archive = tmp / ("t" + std::to_string(threads) + ".lzh");
+        unlha::writeArchive(archive, items, writeOptions(Method::Lh5, unlha::kDefaultLevel, threads));
+        unlha::ArchiveReader reader(archive);
+        const fs::path out = tmp / ("out" + std::to_string(threads));
+        for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, out, true);
+        EXPECT_EQ(differences(snapshot(tmp / "src", false), snapshot(out, false)), "") << threads << " threads";
+    }
+    std::vector<unlha::WriteItem> failing = items;
+    failing.insert(failing.begin() + 1, unlha::FileItem{tmp / "src/missing1", "missing1", 1});
+    failing.insert(failing.begin() + 2, unlha::FileItem{tmp / "src/missing2", "missing2", 1});
+    try {
+        unlha::writeArchive(tmp / "f.lzh", failing, writeOptions());
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::SourceRead);
+        EXPECT_NE(std::string(e.what()).find("missing1"), std::string::npos) << e.what();
+    }
+}
+
 TEST(ArchiveWriter, UnstorableNamesAreRefused) {
     TempDir tmp;
     writeFile(tmp / "f", "data");

@@ -33,6 +33,15 @@ Bytes farRepeat(std::uint32_t window) {
     return b;
 }
 
+// Text past the first lookahead, then farRepeat: the farthest match lies in the last
+// bytes of the input, which the encoder reads from a copy of its own.
+Bytes farRepeatAfterText(std::uint32_t window) {
+    Bytes b = textBytes(300000, 19);
+    const Bytes far = farRepeat(window);
+    b.insert(b.end(), far.begin(), far.end());
+    return b;
+}
+
 // A random block, text reaching past 64 KiB, and the block again: its positions are
 // linked further back than a chain link holds, and than any window reaches.
 Bytes repeatPast64KiB(std::uint32_t) {
@@ -94,6 +103,7 @@ const Input kInputs[] = {
     {"period_max_match", [](std::uint32_t) { return repeatPattern(100000, 256); }},
     {"period_max_match_plus_one", [](std::uint32_t) { return repeatPattern(100000, 257); }},
     {"max_distance", farRepeat},
+    {"max_distance_after_text", farRepeatAfterText},
     {"repeat_past_64kib", repeatPast64KiB},
     {"three_byte_words", threeByteWords},
     {"ends_in_three_byte_match", endsInThreeByteMatch},
@@ -242,16 +252,18 @@ TEST(Compression, HigherLevelsAreNotLarger) {
 }
 
 // The repeat exactly one window back is found by every parser: random bytes cost a
-// byte each, the match a few.
+// byte each, the match a few. Also at the end of a longer input, read from a copy.
 TEST(Compression, FindsTheMatchOneWindowBack) {
-    for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7}) {
-        const Bytes data = farRepeat(windowSize(m));
-        const Bytes block(data.begin(), data.begin() + windowSize(m));
-        for (int level : {1, kDefaultLevel, kMaxLevel}) {
-            const std::size_t alone = encode(m, level, block).stream.size();
-            EXPECT_LT(encode(m, level, data).stream.size(), alone + 50) << methodId(m) << " level " << level;
+    for (auto make : {farRepeat, farRepeatAfterText})
+        for (Method m : {Method::Lh5, Method::Lh6, Method::Lh7}) {
+            const Bytes data = make(windowSize(m));
+            const Bytes block(data.begin(), data.end() - 300);
+            for (int level : {1, kDefaultLevel, kMaxLevel}) {
+                const std::size_t alone = encode(m, level, block).stream.size();
+                EXPECT_LT(encode(m, level, data).stream.size(), alone + 50)
+                    << methodId(m) << " level " << level << ", " << data.size() << " bytes";
+            }
         }
-    }
 }
 
 }  // namespace
