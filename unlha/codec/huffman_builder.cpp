@@ -97,7 +97,9 @@ std::size_t sortByFrequency(std::span<const std::uint32_t> freq, SymbolList& sym
         for (int shift = 0; shift == 0 || (shift == 8 && most > 0xFF); shift += 8) {
             std::array<std::uint32_t, 257> start{};
             for (std::size_t i = 0; i < used; ++i) ++start[((freq[symbols[i]] >> shift) & 0xFF) + 1];
-            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+            // Summed up to the largest byte there is: small blocks have no large counts.
+            const std::size_t buckets = std::min<std::uint32_t>(most >> shift, 0xFF) + 2;
+            for (std::size_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
             for (std::size_t i = 0; i < used; ++i) other[start[(freq[symbols[i]] >> shift) & 0xFF]++] = symbols[i];
             std::copy(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(used), symbols.begin());
         }
