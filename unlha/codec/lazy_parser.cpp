@@ -32,10 +32,10 @@ bool worthSecondLook(Match m) { return m.length <= 16 && m.distance >= 128; }
 
 // Packed data (compressed files, fonts) holds next to no matches, and the searches
 // that find none are most of what it costs. After a long run of literals only every
-// second position is searched, then every third, up to every 32nd; those between go
+// second position is searched, then every third, up to every 8th; those between go
 // out as literals and are still filed, so that later matches may start there.
-constexpr std::uint32_t kRunShift = 11;  // the step grows by one every 2048 literals
-constexpr std::uint32_t kMaxPassed = 31;
+constexpr std::uint32_t kRunShift = 9;  // the step grows by one every 512 literals
+constexpr std::uint32_t kMaxPassed = 7;
 
 // Emits the literal at the current position, whose search found nothing, and after a
 // long run of them (`run` counts the run) the next few unsearched.
