@@ -7,20 +7,22 @@
 namespace unlha {
 
 BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols)
-    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[blockSymbols_]), filling_(symbols_.get()) {}
+    : encoder_(params, out), blockSymbols_(std::max<std::size_t>(blockSymbols, 1)), symbols_(new LzSymbol[blockSymbols_]), filling_(symbols_.get()), next_(filling_), end_(filling_ + blockSymbols_) {}
 
 void BlockBuilder::flush() {
-    if (size_ == 0) return;
+    const auto size = static_cast<std::size_t>(next_ - filling_);
+    if (size == 0) return;
     // Only a full block can have more after it: a stream of one block has the
     // encoder copy it rather than cost a second buffer.
-    if (size_ < blockSymbols_ && !other_) {
-        writeBlocks(encoder_, filling_, size_, false);
+    if (size < blockSymbols_ && !other_) {
+        writeBlocks(encoder_, filling_, size, false);
     } else {
         if (!other_) other_.reset(new LzSymbol[blockSymbols_]);
-        writeBlocks(encoder_, filling_, size_, true);
+        writeBlocks(encoder_, filling_, size, true);
         filling_ = filling_ == symbols_.get() ? other_.get() : symbols_.get();
     }
-    size_ = 0;
+    next_ = filling_;
+    end_ = filling_ + blockSymbols_;
 }
 
 }  // namespace unlha

@@ -12,10 +12,8 @@ class BlockBuilder {
 public:
     BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::size_t blockSymbols);
 
-    void literal(std::uint8_t c) { add({c, 0}); }
-    void match(std::uint32_t length, std::uint32_t distance) {
-        add({static_cast<std::uint16_t>(lh::matchSymbol(length)), static_cast<std::uint16_t>(distance - 1)});
-    }
+    void literal(std::uint8_t c) { add(LzSymbol::literal(c)); }
+    void match(std::uint32_t length, std::uint32_t distance) { add(LzSymbol::match(length, distance)); }
     // Hands whatever is pending to the block encoder, which holds the last block.
     void finish() { flush(); }
     BlockEncoder& encoder() { return encoder_; }
@@ -24,8 +22,8 @@ private:
     // Kept small so that the parser inlines it: the symbols are counted when the
     // block is written, in one pass.
     void add(LzSymbol s) {
-        filling_[size_++] = s;
-        if (size_ == blockSymbols_) flush();
+        *next_++ = s;
+        if (next_ == end_) flush();
     }
     void flush();
 
@@ -36,7 +34,8 @@ private:
     std::unique_ptr<LzSymbol[]> symbols_;
     std::unique_ptr<LzSymbol[]> other_;
     LzSymbol* filling_;
-    std::size_t size_ = 0;
+    LzSymbol* next_;
+    LzSymbol* end_;
 };
 
 }  // namespace unlha

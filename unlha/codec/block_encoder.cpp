@@ -1,6 +1,7 @@
 #include "unlha/codec/block_encoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -11,8 +12,18 @@ namespace {
 
 using namespace lh;
 
+// Whether the eight lengths from `p` are all 0: a small block leaves long stretches of
+// the C alphabet unused, passed over eight lengths at a time.
+bool eightUnused(const std::uint8_t* p) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p, sizeof eight);
+    return eight == 0;
+}
+
+// Up to the last used symbol.
 int usedCount(const std::uint8_t* lengths, int alphabet) {
     int n = alphabet;
+    while (n >= 8 && eightUnused(lengths + n - 8)) n -= 8;
     while (n > 0 && lengths[n - 1] == 0) --n;
     return n;
 }
@@ -32,6 +43,7 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
             continue;
         }
         int run = 1;
+        while (i + run + 8 <= n && eightUnused(lengths + i + run)) run += 8;
         while (i + run < n && lengths[i + run] == 0) ++run;
         i += run;
         if (run <= 2) {
@@ -49,24 +61,43 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
 
 }  // namespace
 
+// Runs of literals (slot 0), or of equal matches, would make each count wait for the
+// one before it: the slots are counted in turn into four banks, added up at the end.
+void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
+    constexpr std::size_t kBanks = 4;
+    std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
+    const LzSymbol* s = from;
+    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, kMaxNP + 1>& bank) {
+        ++c[symbol.c()];
+        ++bank[symbol.slot()];
+    };
+    for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
+        count(s[0], banks[0]);
+        count(s[1], banks[1]);
+        count(s[2], banks[2]);
+        count(s[3], banks[3]);
+    }
+    for (; s != to; ++s) add(*s);
+    for (const auto& bank : banks)
+        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[j];
+}
+
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
 
 BlockCodes BlockEncoder::codesFor(const BlockStats& stats) const {
     BlockCodes codes;
-    buildCodeLengths(stats.c, kMaxCodeLength, codes.c);
-    if (symbolsUsed(codes.c.data(), kNC) == 1) {
+    if (buildCodeLengths(stats.c, kMaxCodeLength, codes.c) == 1) {
         // bsdtar rejects the one-symbol form for C: pair the symbol with an unused one,
         // at least three lengths away: bsdtar also failed on such a block at a stream's
         // end when its lengths had no run of zeros between the two.
         const auto used = static_cast<std::size_t>(std::find_if(codes.c.begin(), codes.c.end(), [](std::uint8_t l) { return l != 0; }) - codes.c.begin());
         codes.c[used >= 4 ? 0 : used + 4] = 1;
     }
-    buildCodeLengths(std::span(stats.p.data(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
+    buildCodeLengths(std::span(stats.p(), static_cast<std::size_t>(params_.np)), kMaxCodeLength,
                      std::span(codes.p.data(), static_cast<std::size_t>(params_.np)));
     std::array<std::uint32_t, kNT> tFreq{};
     forEachTSymbol(codes.c.data(), usedCount(codes.c.data(), kNC), [&](int t, int, int) { ++tFreq[t]; });
-    buildCodeLengths(tFreq, kMaxCodeLength, codes.t);
-    if (symbolsUsed(codes.t.data(), kNT) == 1) {
+    if (buildCodeLengths(tFreq, kMaxCodeLength, codes.t) == 1) {
         // bsdtar rejects the one-symbol form for T too (C lengths 1, 1: symbols 0 and 1).
         codes.t[codes.t[0] ? 1 : 0] = 1;
     }
@@ -119,17 +150,20 @@ struct BitCounter {
 
 BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
     BlockStats stats;
-    for (std::size_t i = 0; i < count; ++i) stats.add(symbols[i]);
+    stats.add(symbols, symbols + count);
     return stats;
 }
 
 }  // namespace
 
 void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
-    std::array<std::uint16_t, kNC> cCodes{};
+    // The block's symbols all lie below the last used C symbol: the C tables are
+    // filled up to it only.
+    const auto cUsed = static_cast<std::size_t>(usedCount(codes.c.data(), kNC));
+    std::array<std::uint16_t, kNC> cCodes;
     std::array<std::uint16_t, kMaxNP> pCodes{};
     std::array<std::uint16_t, kNT> tCodes{};
-    buildCanonicalCodes(codes.c, cCodes);
+    buildCanonicalCodes(std::span(codes.c.data(), cUsed), std::span(cCodes.data(), cUsed));
     buildCanonicalCodes(std::span(codes.p.data(), static_cast<std::size_t>(params_.np)), pCodes);
     buildCanonicalCodes(codes.t, tCodes);
     const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
@@ -140,19 +174,19 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
     // Each symbol is one put: its C code, then for a match the P code and the extra
-    // bits, from a table by distance class + 1 (0: a literal, which adds nothing), so
-    // that literals and matches take the same path.
-    struct DistanceCode {
-        std::uint32_t code = 0;  // the P code, shifted over the extra bits
-        std::uint32_t mask = 0;  // of the extra bits: the distance below its top bit
-        unsigned bits = 0;       // P code length + extra bits
+    // bits, the P code from a table by distance slot (0: a literal, which adds nothing),
+    // so that literals and matches take the same path.
+    struct CodeWord {
+        std::uint32_t code;
+        std::uint32_t bits;
     };
-    std::array<DistanceCode, kMaxNP + 1> dTable{};
+    std::array<CodeWord, kNC> cTable;
+    for (std::size_t s = 0; s < cUsed; ++s) cTable[s] = {cCodes[s], codes.c[s]};
+    std::array<CodeWord, kMaxNP + 1> dTable{};  // the P code shifted over the extra bits
     for (int j = 0; j < params_.np; ++j) {
         const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
         const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
-        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra,
-                                                   (1u << extra) - 1, len + extra};
+        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra, len + extra};
     }
     constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
     constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
@@ -160,11 +194,9 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
         const std::size_t n = std::min(kChunk, count - done);
         BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
         for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
-            const std::uint32_t d = s->distanceMinusOne;
-            // bit width + 1 of a match's distance, 0 for a literal, without a branch
-            const unsigned k = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) & (0u - (s->c >= 256));
-            const DistanceCode& dc = dTable[k];
-            cursor.put(codes.c[s->c] + dc.bits, (std::uint64_t{cCodes[s->c]} << dc.bits) | dc.code | (d & dc.mask));
+            const CodeWord& cw = cTable[s->c()];
+            const CodeWord& dw = dTable[s->slot()];
+            cursor.put(cw.bits + dw.bits, (std::uint64_t{cw.code} << dw.bits) | dw.code | s->extra());
         }
         out.commit(cursor);
         done += n;
@@ -211,8 +243,8 @@ void BlockEncoder::finish() {
 void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
     const BlockCodes codes = codesFor(stats);
     const LzSymbol last = symbols[count - 1];
-    const bool match = last.c >= 256;
-    const int lastClass = match ? std::bit_width(static_cast<unsigned>(last.distanceMinusOne)) : 0;
+    const bool match = last.slot() != 0;
+    const int lastClass = match ? static_cast<int>(last.slot()) - 1 : 0;
     const std::uint64_t start = out_.bits();
     // The swaps below keep the multiset of code lengths and which symbols are used, so
     // these hold for every candidate, and so do the header's bits: only the symbols'
@@ -224,7 +256,7 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         const std::uint64_t distanceBits = !match ? 0 : (singleP ? 0 : c.p[static_cast<std::size_t>(lastClass)]) + std::max(lastClass - 1, 0);
         const std::uint64_t end = start + bits;
         const std::uint64_t padded = (end + 7) / 8 * 8;
-        if (padded - (end - distanceBits - c.c[last.c]) < longestC) return false;
+        if (padded - (end - distanceBits - c.c[last.c()]) < longestC) return false;
         if (!match || singleP) return true;
         return padded - (end - distanceBits) >= longestP;
     };
@@ -236,8 +268,8 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
 
     const BlockStats tailStats = statsOf(&last, 1);
     BlockStats headStats = stats;
-    --headStats.c[last.c];
-    if (match) --headStats.p[static_cast<std::size_t>(lastClass)];
+    --headStats.c[last.c()];
+    --headStats.slots[last.slot()];
     const BlockCodes headCodes = codesFor(headStats);
     const BlockCodes tailCodes = codesFor(tailStats);
     std::uint64_t best = blockBits(headCodes, headStats) + blockBits(tailCodes, tailStats);
@@ -254,10 +286,10 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         pick[len[self]] = static_cast<int>(self);
         return pick;
     };
-    const auto cPick = partners(codes.c.data(), stats.c.data(), kNC, last.c);
+    const auto cPick = partners(codes.c.data(), stats.c.data(), kNC, last.c());
     std::array<int, kMaxCodeLength + 1> pPick;
     pPick.fill(-1);
-    if (match) pPick = partners(codes.p.data(), stats.p.data(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
+    if (match) pPick = partners(codes.p.data(), stats.p(), static_cast<std::size_t>(params_.np), static_cast<std::size_t>(lastClass));
     else pPick[0] = 0;
     // Bits the swap of the lengths of symbols a and b adds.
     auto swapCost = [](const std::uint8_t* len, const std::uint32_t* freq, std::size_t a, std::size_t b) {
@@ -268,12 +300,12 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         for (int pp : pPick) {
             if (pp < 0) continue;
             BlockCodes c = codes;
-            std::swap(c.c[last.c], c.c[static_cast<std::size_t>(cp)]);
-            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c, static_cast<std::size_t>(cp));
+            std::swap(c.c[last.c()], c.c[static_cast<std::size_t>(cp)]);
+            std::int64_t delta = swapCost(codes.c.data(), stats.c.data(), last.c(), static_cast<std::size_t>(cp));
             if (match) {
                 std::swap(c.p[static_cast<std::size_t>(lastClass)], c.p[static_cast<std::size_t>(pp)]);
                 if (!singleP)
-                    delta += swapCost(codes.p.data(), stats.p.data(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
+                    delta += swapCost(codes.p.data(), stats.p(), static_cast<std::size_t>(lastClass), static_cast<std::size_t>(pp));
             }
             const std::uint64_t bits = wholeBits + static_cast<std::uint64_t>(delta);
             if (readable(c, bits) && bits < best) {
@@ -301,9 +333,10 @@ std::uint64_t BlockEncoder::blockBits(const BlockCodes& codes, const BlockStats&
     writePtLengths(counter, codes.p.data(), params_.np, params_.pbits, -1);
     const bool singleP = symbolsUsed(codes.p.data(), params_.np) <= 1;
     std::uint64_t bits = counter.bits;
-    for (std::size_t s = 0; s < kNC; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
+    const auto cUsed = static_cast<std::size_t>(usedCount(codes.c.data(), kNC));
+    for (std::size_t s = 0; s < cUsed; ++s) bits += std::uint64_t{stats.c[s]} * codes.c[s];
     for (int j = 0; j < params_.np; ++j)
-        bits += std::uint64_t{stats.p[static_cast<std::size_t>(j)]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
+        bits += std::uint64_t{stats.p()[j]} * ((singleP ? 0 : codes.p[static_cast<std::size_t>(j)]) + std::max(j - 1, 0));
     return bits;
 }
 

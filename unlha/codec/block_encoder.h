@@ -14,23 +14,45 @@
 
 namespace unlha {
 
-// One parsed symbol: a C symbol and, for a match, its distance.
-struct LzSymbol {
-    std::uint16_t c;
-    std::uint16_t distanceMinusOne;
+// One parsed symbol in four bytes: its C symbol, its distance slot (a match's distance
+// class + 1, 0 for a literal) and a match's extra bits (the distance - 1 below its top
+// bit), worked out once here so that counting and writing treat every symbol alike.
+class LzSymbol {
+public:
+    LzSymbol() = default;
+    static LzSymbol literal(std::uint8_t c) { return {c, 0, 0}; }
+    static LzSymbol match(unsigned length, std::uint32_t distance) {
+        const std::uint32_t d = distance - 1;
+        const auto width = static_cast<unsigned>(std::bit_width((d << 1) | 1u)) - 1;  // of d, without a branch for 0
+        return {static_cast<unsigned>(lh::matchSymbol(length)), width + 1, d ^ (1u << width >> 1)};
+    }
+
+    std::uint32_t extra() const { return bits_ & 0xFFFFu; }
+    unsigned c() const { return bits_ >> 16 & 0x1FFu; }
+    unsigned slot() const { return bits_ >> 25; }
+
+private:
+    // One word, so that the parser records a symbol with one store.
+    LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) : bits_(extra | c << 16 | slot << 25) {}
+
+    // Left unset by default: a builder's buffers of symbols are not cleared for every file.
+    std::uint32_t bits_;  // the extra bits (16), the C symbol (9), the slot
 };
 
 // Symbol frequencies of a block.
 struct BlockStats {
     std::array<std::uint32_t, lh::kNC> c{};
-    std::array<std::uint32_t, lh::kMaxNP> p{};
-    // Literals and matches alternate unpredictably: counted without a branch (a
-    // literal adds 0 to a distance class).
+    // By distance slot: [0] counts the literals, [j + 1] the matches of distance class j.
+    std::array<std::uint32_t, lh::kMaxNP + 1> slots{};
+
     void add(LzSymbol s) {
-        ++c[s.c];
-        const unsigned odd = (static_cast<unsigned>(s.distanceMinusOne) << 1) | 1u;  // bit width + 1, never 0
-        p[static_cast<std::size_t>(std::bit_width(odd)) - 1] += s.c >= 256;
+        ++c[s.c()];
+        ++slots[s.slot()];
     }
+    void add(const LzSymbol* from, const LzSymbol* to);
+    // By distance class.
+    std::uint32_t* p() { return slots.data() + 1; }
+    const std::uint32_t* p() const { return slots.data() + 1; }
 };
 
 // Code lengths chosen for a block.

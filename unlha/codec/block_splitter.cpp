@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 namespace unlha {
 namespace {
@@ -11,15 +12,28 @@ namespace {
 constexpr std::size_t kMinSplit = 2048;
 constexpr int kCandidates = 8;  // split points tried: every eighth of the run
 
-// n log2 n, from a table for the small counts that dominate.
-double nLog2n(std::uint32_t n) {
-    static const std::array<float, 4096> kTable = [] {
-        std::array<float, 4096> t{};
-        for (std::size_t i = 1; i < t.size(); ++i) t[i] = static_cast<float>(static_cast<double>(i) * std::log2(static_cast<double>(i)));
-        return t;
-    }();
-    return n < kTable.size() ? kTable[n] : n * std::log2(static_cast<double>(n));
-}
+// The terms of the estimates below for the small counts that dominate: n log2 n, and
+// the same less the table bits of a used C symbol (0 for an unused one, which adds
+// exactly nothing). Filled before main, so that the loops read them without a guard.
+constexpr std::size_t kTabled = 4096;
+constexpr double kCTableBits = 4.0;
+struct Terms {
+    std::array<float, kTabled> nLog2n{};
+    std::array<double, kTabled> c{};
+};
+const Terms kTerms = [] {
+    Terms t;
+    for (std::size_t i = 1; i < kTabled; ++i) {
+        t.nLog2n[i] = static_cast<float>(static_cast<double>(i) * std::log2(static_cast<double>(i)));
+        t.c[i] = static_cast<double>(t.nLog2n[i]) - kCTableBits;
+    }
+    return t;
+}();
+
+double nLog2n(std::uint32_t n) { return n < kTabled ? kTerms.nLog2n[n] : n * std::log2(static_cast<double>(n)); }
+
+// A used symbol's term spares the branch on symbols that come and go.
+double cTerm(std::uint32_t n) { return n < kTabled ? kTerms.c[n] : nLog2n(n) - kCTableBits; }
 
 // The C symbols a run uses, in ascending order: its parts use no others, so that
 // their estimates need not visit the rest of the alphabet.
@@ -35,109 +49,168 @@ struct UsedSymbols {
     }
 };
 
+// A part's C symbols so far: their count and the sum of their terms.
+struct CEntropy {
+    std::uint32_t total = 0;
+    double terms = 0;
+    void add(std::uint32_t k) {
+        total += k;
+        terms += cTerm(k);
+    }
+};
+
 // Bits of a block estimated from the entropy of its symbols plus a few bits of table
 // per used symbol: far cheaper than building the codes, and close enough to choose
-// where to split. `used` holds at least the C symbols the block uses.
-double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
-    auto entropy = [](const std::uint32_t* f, const std::uint16_t* symbols, std::size_t n, double tableBits) {
-        std::uint32_t total = 0;
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t k = f[symbols[i]];
-            total += k;
-            // Unused symbols come and go unpredictably: their term is masked to +0.0,
-            // which adds exactly nothing, instead of being skipped by a branch.
-            const double term = nLog2n(k) - tableBits;
-            sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{k != 0}));
-        }
-        return nLog2n(total) - sum;
-    };
-    static constexpr std::array<std::uint16_t, lh::kMaxNP> kClasses = [] {
-        std::array<std::uint16_t, lh::kMaxNP> all{};
-        for (std::size_t j = 0; j < all.size(); ++j) all[j] = static_cast<std::uint16_t>(j);
-        return all;
-    }();
-    double bits = 16 + 5 + 9 + 5 + entropy(stats.c.data(), used.c.data(), used.count, 4.0) +
-                  entropy(stats.p.data(), kClasses.data(), lh::kMaxNP, 3.0);
-    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(stats.p[j]) * static_cast<double>(j - 1);
+// where to split. The C part comes summed over the symbols; `p` by distance class.
+double estimateBits(const CEntropy& c, const std::uint32_t* p) {
+    std::uint32_t total = 0;
+    double terms = 0;
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) {
+        total += p[j];
+        // Masked to +0.0 for an unused class, as cTerm gives for an unused symbol.
+        const double term = nLog2n(p[j]) - 3.0;
+        terms += std::bit_cast<double>(std::bit_cast<std::uint64_t>(term) & (0 - std::uint64_t{p[j] != 0}));
+    }
+    double bits = 16 + 5 + 9 + 5 + (nLog2n(c.total) - c.terms) + (nLog2n(total) - terms);
+    for (std::size_t j = 2; j < lh::kMaxNP; ++j) bits += static_cast<double>(p[j]) * static_cast<double>(j - 1);
     return bits;
+}
+
+// `used` holds at least the C symbols the block uses.
+double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
+    CEntropy c;
+    for (std::size_t i = 0; i < used.count; ++i) c.add(stats.c[used.c[i]]);
+    return estimateBits(c, stats.p());
+}
+
+// The estimates of a run split at a point, summed, from the block's counts up to the
+// run's start, the point and the run's end: both parts in one pass over the used
+// symbols, their counts never stored.
+double splitBits(const BlockStats& atFrom, const BlockStats& atPoint, const BlockStats& atTo, const UsedSymbols& used) {
+    CEntropy h;
+    CEntropy r;
+    for (std::size_t i = 0; i < used.count; ++i) {
+        const std::size_t s = used.c[i];
+        h.add(atPoint.c[s] - atFrom.c[s]);
+        r.add(atTo.c[s] - atPoint.c[s]);
+    }
+    std::array<std::uint32_t, lh::kMaxNP> headP;
+    std::array<std::uint32_t, lh::kMaxNP> restP;
+    for (std::size_t j = 0; j < lh::kMaxNP; ++j) {
+        headP[j] = atPoint.p()[j] - atFrom.p()[j];
+        restP[j] = atTo.p()[j] - atPoint.p()[j];
+    }
+    return estimateBits(h, headP.data()) + estimateBits(r, restP.data());
 }
 
 BlockStats minus(const BlockStats& whole, const BlockStats& part) {
     BlockStats rest = whole;
     for (std::size_t s = 0; s < lh::kNC; ++s) rest.c[s] -= part.c[s];
-    for (std::size_t j = 0; j < lh::kMaxNP; ++j) rest.p[j] -= part.p[j];
+    for (std::size_t j = 0; j < rest.slots.size(); ++j) rest.slots[j] -= part.slots[j];
     return rest;
-}
-
-void addRange(BlockStats& stats, const LzSymbol* from, const LzSymbol* to) {
-    for (const LzSymbol* s = from; s != to; ++s) stats.add(*s);
 }
 
 std::size_t candidate(std::size_t count, int q) { return count * static_cast<std::size_t>(q) / kCandidates; }
 
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept);
+// The block's counts up to every 32nd of it, taken as the block is first counted: the
+// counts up to a point are counted on from the last mark before it (or the point tried
+// before, if later) instead of from the start of its part. The block's own candidates
+// are marks.
+class Marks {
+public:
+    static constexpr std::size_t kMarks = 4 * kCandidates;
 
-// Writes the run at its best split point, each part split again in turn; headAt(q)
-// gives the statistics of the run up to candidate point q, asked for q = 1, 2, ... in turn
-// (valid until the next call).
-template <typename HeadAt>
-void writeSplit(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept,
-                HeadAt headAt) {
-    std::size_t bestSplit = 0;
-    BlockStats bestHead;
-    const UsedSymbols used(stats);
-    double best = estimateBits(stats, used);
-    for (int q = 1; q < kCandidates; ++q) {
-        const BlockStats& head = headAt(q);
-        const double cost = estimateBits(head, used) + estimateBits(minus(stats, head), used);
-        if (cost < best) {
-            best = cost;
-            bestSplit = candidate(count, q);
-            bestHead = head;
+    // Counts the symbols up to the last mark. The marks are copies made as the count
+    // goes (on the heap: they are too large to zero for every block).
+    Marks(const LzSymbol* symbols, std::size_t count) : count_(count) {
+        stats_.reserve(kMarks);
+        stats_.emplace_back();
+        for (std::size_t k = 1; k < kMarks; ++k) {
+            stats_.push_back(stats_.back());
+            stats_.back().add(symbols + at(k - 1), symbols + at(k));
         }
     }
-    if (bestSplit == 0) {
-        encoder.write(symbols, count, stats, kept);
-        return;
-    }
-    writeKnown(encoder, symbols, bestSplit, bestHead, kept);
-    writeKnown(encoder, symbols + bestSplit, count - bestSplit, minus(stats, bestHead), kept);
-}
 
-// A run whose statistics are known: the heads are counted as they are tried.
-void writeKnown(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept) {
+    std::size_t at(std::size_t k) const { return count_ * k / kMarks; }
+    // The last mark at or before x, for x below the block's count.
+    std::size_t before(std::size_t x) const {
+        const std::size_t k = x * kMarks / count_;
+        return k + 1 < kMarks && at(k + 1) <= x ? k + 1 : k;
+    }
+    const BlockStats& operator[](std::size_t k) const { return stats_[k]; }
+
+private:
+    std::size_t count_;
+    std::vector<BlockStats> stats_;
+};
+
+// Writes the block's symbols [from, to) at the run's best split point, each part split
+// again in turn; atFrom and atTo are the block's counts up to the run's ends.
+void writeRun(BlockEncoder& encoder, const LzSymbol* symbols, const Marks& marks, std::size_t from, std::size_t to,
+              const BlockStats& atFrom, const BlockStats& atTo, bool kept) {
+    const std::size_t count = to - from;
+    const BlockStats stats = minus(atTo, atFrom);
     if (count < kMinSplit) {
-        encoder.write(symbols, count, stats, kept);
+        encoder.write(symbols + from, count, stats, kept);
         return;
     }
+    const UsedSymbols used(stats);
+    double best = estimateBits(stats, used);
+    std::size_t bestSplit = from;
+    BlockStats bestHead;
     BlockStats head;
-    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& {
-        addRange(head, symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        return head;
-    });
+    const BlockStats* last = &atFrom;  // the latest counts known, up to lastAt
+    std::size_t lastAt = from;
+    for (int q = 1; q < kCandidates; ++q) {
+        const std::size_t point = from + candidate(count, q);
+        const std::size_t k = marks.before(point);
+        if (marks.at(k) > lastAt) {
+            last = &marks[k];
+            lastAt = marks.at(k);
+        }
+        if (lastAt < point) {
+            if (last != &head) head = *last;
+            head.add(symbols + lastAt, symbols + point);
+            last = &head;
+            lastAt = point;
+        }
+        const double cost = splitBits(atFrom, *last, atTo, used);
+        if (cost < best) {
+            best = cost;
+            bestSplit = point;
+            bestHead = *last;
+        }
+    }
+    if (bestSplit == from) {
+        encoder.write(symbols + from, count, stats, kept);
+        return;
+    }
+    writeRun(encoder, symbols, marks, from, bestSplit, atFrom, bestHead, kept);
+    writeRun(encoder, symbols, marks, bestSplit, to, bestHead, atTo, kept);
 }
 
 }  // namespace
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
-    writeKnown(encoder, symbols, count, stats, false);
+    if (count < kMinSplit) {
+        encoder.write(symbols, count, stats);
+        return;
+    }
+    const Marks marks(symbols, count);
+    writeRun(encoder, symbols, marks, 0, count, marks[0], stats, false);
 }
 
 void writeBlocks(BlockEncoder& encoder, const LzSymbol* symbols, std::size_t count, bool kept) {
     BlockStats stats;
     if (count < kMinSplit) {
-        addRange(stats, symbols, symbols + count);
+        stats.add(symbols, symbols + count);
         encoder.write(symbols, count, stats, kept);
         return;
     }
-    std::array<BlockStats, kCandidates - 1> heads;
-    for (int q = 1; q < kCandidates; ++q) {
-        addRange(stats, symbols + candidate(count, q - 1), symbols + candidate(count, q));
-        heads[static_cast<std::size_t>(q) - 1] = stats;
-    }
-    addRange(stats, symbols + candidate(count, kCandidates - 1), symbols + count);
-    writeSplit(encoder, symbols, count, stats, kept, [&](int q) -> const BlockStats& { return heads[static_cast<std::size_t>(q) - 1]; });
+    const Marks marks(symbols, count);
+    stats = marks[Marks::kMarks - 1];
+    stats.add(symbols + marks.at(Marks::kMarks - 1), symbols + count);
+    writeRun(encoder, symbols, marks, 0, count, marks[0], stats, kept);
 }
 
 }  // namespace unlha

@@ -66,11 +66,22 @@ std::size_t sortByFrequency(std::span<const std::uint32_t> freq, SymbolList& sym
     // Used and unused symbols alternate unpredictably: each is written, and kept by
     // moving on, without a branch.
     std::size_t used = 0;
-    for (std::size_t i = 0; i < freq.size(); ++i) {
+    auto visit = [&](std::size_t i) {
         symbols[used] = static_cast<std::uint32_t>(i);
         used += freq[i] != 0;
         most = std::max(most, freq[i]);
+    };
+    // A small block leaves long runs of the C alphabet unused: four unused at a time
+    // are passed over.
+    std::size_t i = 0;
+    for (; i + 4 <= freq.size(); i += 4) {
+        if ((freq[i] | freq[i + 1] | freq[i + 2] | freq[i + 3]) == 0) continue;
+        visit(i);
+        visit(i + 1);
+        visit(i + 2);
+        visit(i + 3);
     }
+    for (; i < freq.size(); ++i) visit(i);
     if (used <= 32) {
         for (std::size_t i = 1; i < used; ++i) {
             const std::uint32_t s = symbols[i];
@@ -86,7 +97,9 @@ std::size_t sortByFrequency(std::span<const std::uint32_t> freq, SymbolList& sym
         for (int shift = 0; shift == 0 || (shift == 8 && most > 0xFF); shift += 8) {
             std::array<std::uint32_t, 257> start{};
             for (std::size_t i = 0; i < used; ++i) ++start[((freq[symbols[i]] >> shift) & 0xFF) + 1];
-            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+            // Summed up to the largest byte there is: small blocks have no large counts.
+            const std::size_t buckets = std::min<std::uint32_t>(most >> shift, 0xFF) + 2;
+            for (std::size_t b = 1; b < buckets; ++b) start[b] += start[b - 1];
             for (std::size_t i = 0; i < used; ++i) other[start[(freq[symbols[i]] >> shift) & 0xFF]++] = symbols[i];
             std::copy(other.begin(), other.begin() + static_cast<std::ptrdiff_t>(used), symbols.begin());
         }
@@ -97,16 +110,16 @@ std::size_t sortByFrequency(std::span<const std::uint32_t> freq, SymbolList& sym
 
 }  // namespace
 
-void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::span<std::uint8_t> lengths) {
+std::size_t buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::span<std::uint8_t> lengths) {
     assert(lengths.size() >= freq.size() && freq.size() <= kMaxAlphabet);
     std::fill(lengths.begin(), lengths.end(), 0);
     SymbolList symbols;
     SymbolList work;
     const std::size_t used = sortByFrequency(freq, symbols, work);
-    if (used == 0) return;
+    if (used == 0) return 0;
     if (used == 1) {
         lengths[symbols[0]] = 1;
-        return;
+        return 1;
     }
     inPlaceLengths(work.data(), static_cast<int>(used));  // work[i] now the length of symbols[i], non-increasing in i
 
@@ -132,6 +145,7 @@ void buildCodeLengths(std::span<const std::uint32_t> freq, int maxLength, std::s
     std::size_t i = 0;
     for (int len = maxLength; len > 0; --len)
         for (std::uint32_t k = 0; k < count[len]; ++k) lengths[symbols[i++]] = static_cast<std::uint8_t>(len);
+    return used;
 }
 
 void buildCanonicalCodes(std::span<const std::uint8_t> lengths, std::span<std::uint16_t> codes) {

@@ -107,10 +107,10 @@ private:
         for (std::uint32_t i = 0; i < n;) {
             if (offsets_[i + 1] > offsets_[i]) {
                 const Match m = matches_[offsets_[i + 1] - 1];
-                stats.add({static_cast<std::uint16_t>(matchSymbol(m.length)), static_cast<std::uint16_t>(m.distance - 1)});
+                stats.add(LzSymbol::match(m.length, m.distance));
                 i += m.length;
             } else {
-                stats.add({bytes_[i], 0});
+                stats.add(LzSymbol::literal(bytes_[i]));
                 ++i;
             }
         }
@@ -151,9 +151,9 @@ private:
             const Match s = step_[i];
             i -= s.length;
             if (s.distance == 0)
-                symbols.push_back({bytes_[i], 0});
+                symbols.push_back(LzSymbol::literal(bytes_[i]));
             else
-                symbols.push_back({static_cast<std::uint16_t>(matchSymbol(s.length)), static_cast<std::uint16_t>(s.distance - 1)});
+                symbols.push_back(LzSymbol::match(s.length, s.distance));
         }
         std::reverse(symbols.begin(), symbols.end());
         return symbols;

@@ -92,6 +92,19 @@ Bytes shortFarThenLonger(std::uint32_t) {
     return b;
 }
 
+// Text, random bytes and a short period in turn, in parts of uneven length: blocks
+// split at points between those whose counts are kept, and their parts split again.
+Bytes changingParts(std::uint32_t) {
+    Bytes b;
+    for (std::uint32_t i = 0; b.size() < 600000; ++i) {
+        const std::size_t n = 700 + (i * 2654435761u) % 9000;
+        const Bytes part = i % 3 == 0 ? textBytes(n, i) : i % 3 == 1 ? randomBytes(n, i)
+                                                                     : repeatPattern(n, 5 + i % 7);
+        b.insert(b.end(), part.begin(), part.end());
+    }
+    return b;
+}
+
 const Input kInputs[] = {
     {"empty", [](std::uint32_t) { return Bytes{}; }},
     {"one_byte", [](std::uint32_t) { return Bytes{'A'}; }},
@@ -112,6 +125,7 @@ const Input kInputs[] = {
     {"three_byte_words", threeByteWords},
     {"ends_in_three_byte_match", endsInThreeByteMatch},
     {"short_far_then_longer", shortFarThenLonger},
+    {"changing_parts", changingParts},
     {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
     {"all_byte_values", [](std::uint32_t) {
          Bytes b;
