@@ -1,5 +1,6 @@
 #include "unlha/codec/lazy_parser.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace unlha {
@@ -29,8 +30,30 @@ constexpr int kSecondLiteral = 2;
 // where a literal would. Longer or nearer matches rarely lose, and the search costs.
 bool worthSecondLook(Match m) { return m.length <= 16 && m.distance >= 128; }
 
+// Packed data (compressed files, fonts) holds next to no matches, and the searches
+// that find none are most of what it costs. After a long run of literals only every
+// second position is searched, then every third, up to every 8th; those between go
+// out as literals and are still filed, so that later matches may start there.
+constexpr std::uint32_t kRunShift = 9;  // the step grows by one every 512 literals
+constexpr std::uint32_t kMaxPassed = 7;
+
+// Emits the literal at the current position, whose search found nothing, and after a
+// long run of them (`run` counts the run) the next few unsearched.
+[[gnu::always_inline]] inline void passLiterals(MatchFinder& mf, BlockBuilder& blocks, std::uint32_t& run) {
+    SlidingWindow& in = mf.input();
+    const std::uint8_t* p = in.data() + in.pos();
+    blocks.literal(p[0]);
+    in.advance(1);
+    if (++run < (1u << kRunShift)) return;
+    const std::uint32_t passed = std::min({run >> kRunShift, kMaxPassed, in.lookahead()});
+    for (std::uint32_t k = 1; k <= passed; ++k) blocks.literal(p[k]);
+    run += passed;
+    mf.skip(passed, passed);
+}
+
 void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
+    std::uint32_t run = 0;
     for (;;) {
         mf.ensure(kLookahead);
         const std::uint32_t avail = in.lookahead();
@@ -38,10 +61,10 @@ void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks
         Match m;
         if (avail >= lh::kMinMatch) m = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
         if (m.length == 0) {
-            blocks.literal(in.data()[in.pos()]);
-            in.advance(1);
+            passLiterals(mf, blocks, run);
             continue;
         }
+        run = 0;
         blocks.match(m.length, m.distance);
         in.advance(1);
         mf.skip(m.length - 1, kFiledInFull);
@@ -93,6 +116,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
 // out as literals instead.
 void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
     SlidingWindow& in = mf.input();
+    std::uint32_t run = 0;
     for (;;) {
         mf.ensure(kLookahead);
         const std::uint32_t avail = in.lookahead();
@@ -100,10 +124,10 @@ void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& b
         Match held;
         if (avail >= lh::kMinMatch) held = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
         if (held.length == 0) {
-            blocks.literal(in.data()[in.pos()]);
-            in.advance(1);
+            passLiterals(mf, blocks, run);
             continue;
         }
+        run = 0;
         emitLazily(mf, level, blocks, held);
     }
 }
