@@ -11,7 +11,8 @@ enum class Parse { Greedy,
 
 struct LevelParams {
     Parse parse;
-    int chain;           // hash-chain candidates examined per search
+    int chain;           // hash-chain candidates examined per search in an 8 KiB window
+    int wideChain;       // the same in a 32 or 64 KiB window
     std::uint32_t nice;  // a match this long ends the search
     std::uint32_t good;  // lazy: after a match this long, search a quarter of the chain
     bool secondLook;     // lazy: after a short match from far back, search two positions on too
@@ -20,6 +21,7 @@ struct LevelParams {
     std::uint32_t blockSymbols;  // greedy and lazy: symbols per block
 };
 
-LevelParams levelParams(int level);
+// The parameters of `level` for a sliding window of `window` bytes.
+LevelParams levelParams(int level, std::uint32_t window);
 
 }  // namespace unlha

@@ -32,7 +32,7 @@ void fileHistory(MatchFinder& finder, std::size_t history) {
 template <typename End>
 void parseSegment(Method method, int level, const SegmentInput& input, BitWriter& bits, End end) {
     const lh::StreamParams params = lh::streamParams(method);
-    const LevelParams lp = levelParams(level);
+    const LevelParams lp = levelParams(level, params.window);
     MatchFinder finder(params.window, lp.hashBits, input.bytes.data(), static_cast<std::uint32_t>(input.bytes.size()));
     fileHistory(finder, input.history);
     if (lp.parse == Parse::Optimal) {
