@@ -51,24 +51,11 @@ constexpr std::uint32_t kMaxPassed = 7;
     mf.skip(passed, passed);
 }
 
-void parseGreedy(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
-    SlidingWindow& in = mf.input();
-    std::uint32_t run = 0;
-    for (;;) {
-        mf.ensure(kLookahead);
-        const std::uint32_t avail = in.lookahead();
-        if (avail == 0) break;
-        Match m;
-        if (avail >= lh::kMinMatch) m = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
-        if (m.length == 0) {
-            passLiterals(mf, blocks, run);
-            continue;
-        }
-        run = 0;
-        blocks.match(m.length, m.distance);
-        in.advance(1);
-        mf.skip(m.length - 1, kFiledInFull);
-    }
+// Takes the match found at the current position as it stands and moves past it.
+void emitGreedily(MatchFinder& mf, BlockBuilder& blocks, Match m) {
+    blocks.match(m.length, m.distance);
+    mf.input().advance(1);
+    mf.skip(m.length - 1, kFiledInFull);
 }
 
 // Emits `held`, found at the current position, or a longer match one or two positions
@@ -112,33 +99,36 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
     }
 }
 
-// Each match is held back: if a position or two on has a better one, the held bytes go
-// out as literals instead.
-void parseLazyMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks) {
+// Searches each position (or, in long runs of literals, every few) and hands the matches
+// found to `emit`, which moves past them.
+template <typename Emit>
+void parseMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks, Emit emit) {
     SlidingWindow& in = mf.input();
     std::uint32_t run = 0;
     for (;;) {
         mf.ensure(kLookahead);
         const std::uint32_t avail = in.lookahead();
         if (avail == 0) break;
-        Match held;
-        if (avail >= lh::kMinMatch) held = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
-        if (held.length == 0) {
+        Match m;
+        if (avail >= lh::kMinMatch) m = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
+        if (m.length == 0) {
             passLiterals(mf, blocks, run);
             continue;
         }
         run = 0;
-        emitLazily(mf, level, blocks, held);
+        emit(m);
     }
 }
 
 }  // namespace
 
 void parseLazy(MatchFinder& finder, const LevelParams& level, BlockBuilder& blocks) {
+    // Greedy takes each match as found; lazy holds it back while a position or two on
+    // may have a better one, the held bytes then going out as literals.
     if (level.parse == Parse::Greedy)
-        parseGreedy(finder, level, blocks);
+        parseMatches(finder, level, blocks, [&](Match m) { emitGreedily(finder, blocks, m); });
     else
-        parseLazyMatches(finder, level, blocks);
+        parseMatches(finder, level, blocks, [&](Match m) { emitLazily(finder, level, blocks, m); });
 }
 
 }  // namespace unlha
