@@ -27,25 +27,24 @@ constexpr int kSecondLiteral = 2;
 
 // A short match from far back is worth a second look one more position on: its
 // distance costs as much as its length saves, and a longer match there often starts
-// where a literal would. Longer or nearer matches rarely lose, and the search costs.
-bool worthSecondLook(Match m) { return m.length <= 16 && m.distance >= 128; }
+// where a literal would. Longer matches (past the level's limit) or nearer ones rarely
+// lose, and the search costs.
+bool worthSecondLook(const LevelParams& level, Match m) { return m.length <= level.secondLookUpTo && m.distance >= 128; }
 
 // Packed data (compressed files, fonts) holds next to no matches, and the searches
-// that find none are most of what it costs. After a long run of literals only every
-// second position is searched, then every third, up to every 8th; those between go
-// out as literals and are still filed, so that later matches may start there.
-constexpr std::uint32_t kRunShift = 9;  // the step grows by one every 512 literals
-constexpr std::uint32_t kMaxPassed = 7;
-
+// that find none are most of what it costs. After 2^runShift literals in a row only
+// every second position is searched, one more being passed every 2^runShift literals
+// up to the level's limit; those passed go out as literals and are still filed, so
+// that later matches may start there.
 // Emits the literal at the current position, whose search found nothing, and after a
 // long run of them (`run` counts the run) the next few unsearched.
-[[gnu::always_inline]] inline void passLiterals(MatchFinder& mf, BlockBuilder& blocks, std::uint32_t& run) {
+[[gnu::always_inline]] inline void passLiterals(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks, std::uint32_t& run) {
     SlidingWindow& in = mf.input();
     const std::uint8_t* p = in.data() + in.pos();
     blocks.literal(p[0]);
     in.advance(1);
-    if (++run < (1u << kRunShift)) return;
-    const std::uint32_t passed = std::min({run >> kRunShift, kMaxPassed, in.lookahead()});
+    if (++run < (1u << level.runShift)) return;
+    const std::uint32_t passed = std::min({run >> level.runShift, level.maxPassed, in.lookahead()});
     for (std::uint32_t k = 1; k <= passed; ++k) blocks.literal(p[k]);
     run += passed;
     mf.skip(passed, passed);
@@ -69,7 +68,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
         if (in.lookahead() >= lh::kMinMatch) {
             const std::uint32_t candidate = mf.insert();
             if (held.length < level.nice) {
-                const int chain = held.length >= level.good ? level.chain / 4 : level.chain;
+                const int chain = held.length >= level.good ? level.chain / 4 : level.lazyChain;
                 next = worthwhile(mf.longest(candidate, held.length, chain, level.nice));
             }
         }
@@ -79,7 +78,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
             continue;
         }
         std::uint32_t filed = 2;  // positions of held already filed
-        if (level.secondLook && worthSecondLook(held)) {
+        if (worthSecondLook(level, held)) {
             in.advance(1);
             mf.ensure(kLookahead);
             Match after;
@@ -112,7 +111,7 @@ void parseMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& block
         Match m;
         if (avail >= lh::kMinMatch) m = worthwhile(mf.longest(mf.insert(), lh::kMinMatch - 1, level.chain, level.nice));
         if (m.length == 0) {
-            passLiterals(mf, blocks, run);
+            passLiterals(mf, level, blocks, run);
             continue;
         }
         run = 0;
