@@ -14,6 +14,16 @@ public:
 
     void literal(std::uint8_t c) { add(LzSymbol::literal(c)); }
     void match(std::uint32_t length, std::uint32_t distance) { add(LzSymbol::match(length, distance)); }
+    // The `n` bytes at `p` as literals, fewer than room(): the block is not handed on.
+    void literalsWithin(const std::uint8_t* p, std::size_t n) {
+        for (const std::uint8_t* end = p + n; p < end; ++p) *next_++ = LzSymbol::literal(*p);
+    }
+    // Symbols added since a block was last handed on: those that may be taken back.
+    std::size_t pending() const { return static_cast<std::size_t>(next_ - filling_); }
+    // Symbols that fill the block; the last of them hands it on.
+    std::size_t room() const { return static_cast<std::size_t>(end_ - next_); }
+    // Takes back the last `n` symbols added (at most pending()).
+    void takeBack(std::size_t n) { next_ -= n; }
     // Hands whatever is pending to the block encoder, which holds the last block.
     void finish() { flush(); }
     BlockEncoder& encoder() { return encoder_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 namespace unlha {
 namespace {
@@ -35,7 +36,8 @@ bool worthSecondLook(const LevelParams& level, Match m) { return m.length <= lev
 // that find none are most of what it costs. After 2^runShift literals in a row only
 // every second position is searched, one more being passed every 2^runShift literals
 // up to the level's limit; those passed go out as literals and are still filed, so
-// that later matches may start there.
+// that later matches may start there, and stay in the block being filled, so that a
+// match found next that starts among them may still take them back.
 // Emits the literal at the current position, whose search found nothing, and after a
 // long run of them (`run` counts the run) the next few unsearched.
 [[gnu::always_inline]] inline void passLiterals(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks, std::uint32_t& run) {
@@ -44,17 +46,37 @@ bool worthSecondLook(const LevelParams& level, Match m) { return m.length <= lev
     blocks.literal(p[0]);
     in.advance(1);
     if (++run < (1u << level.runShift)) return;
-    const std::uint32_t passed = std::min({run >> level.runShift, level.maxPassed, in.lookahead()});
-    for (std::uint32_t k = 1; k <= passed; ++k) blocks.literal(p[k]);
+    std::uint32_t passed = std::min({run >> level.runShift, level.maxPassed, in.lookahead()});
+    if (passed >= blocks.room()) passed = static_cast<std::uint32_t>(blocks.room()) - 1;
+    blocks.literalsWithin(p + 1, passed);
     run += passed;
     mf.skip(passed, passed);
 }
 
-// Takes the match found at the current position as it stands and moves past it.
-void emitGreedily(MatchFinder& mf, BlockBuilder& blocks, Match m) {
-    blocks.match(m.length, m.distance);
+// Takes the match found at the current position as it stands (from `back` bytes
+// before it) and moves past it.
+void emitGreedily(MatchFinder& mf, BlockBuilder& blocks, Match m, std::uint32_t back = 0) {
+    blocks.match(m.length + back, m.distance);
     mf.input().advance(1);
     mf.skip(m.length - 1, kFiledInFull);
+}
+
+// A match found after positions passed unsearched (`run` literals in a row) may start
+// among them. If it covers some of the literals still in the block being filled, takes
+// them back and the match from its start at once (the next position seldom has one
+// worth losing those bytes) and returns true. Out of line: it is rare.
+[[gnu::noinline]] bool emitCaughtUp(MatchFinder& mf, BlockBuilder& blocks, std::uint32_t run, Match m) {
+    SlidingWindow& in = mf.input();
+    const std::uint8_t* cur = in.data() + in.pos();
+    const std::uint8_t* src = cur - m.distance;
+    const std::uint32_t limit = std::min({run, static_cast<std::uint32_t>(blocks.pending()),
+                                          lh::kMaxMatch - m.length, in.pos() - m.distance});
+    std::uint32_t back = 0;
+    while (back < limit && cur[-1 - static_cast<std::ptrdiff_t>(back)] == src[-1 - static_cast<std::ptrdiff_t>(back)]) ++back;
+    if (back == 0) return false;
+    blocks.takeBack(back);
+    emitGreedily(mf, blocks, m, back);
+    return true;
 }
 
 // Emits `held`, found at the current position, or a longer match one or two positions
@@ -104,6 +126,7 @@ template <typename Emit>
 void parseMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks, Emit emit) {
     SlidingWindow& in = mf.input();
     std::uint32_t run = 0;
+    const std::uint32_t longRun = 1u << level.runShift;  // literals in a row before positions are passed
     for (;;) {
         mf.ensure(kLookahead);
         const std::uint32_t avail = in.lookahead();
@@ -114,8 +137,9 @@ void parseMatches(MatchFinder& mf, const LevelParams& level, BlockBuilder& block
             passLiterals(mf, level, blocks, run);
             continue;
         }
+        const bool caughtUp = run >= longRun && emitCaughtUp(mf, blocks, run, m);
         run = 0;
-        emit(m);
+        if (!caughtUp) emit(m);
     }
 }
 

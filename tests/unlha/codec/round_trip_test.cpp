@@ -105,6 +105,25 @@ Bytes changingParts(std::uint32_t) {
     return b;
 }
 
+// Random bytes with pieces of themselves copied in after long runs, 3 to 300 bytes
+// long: the parse has stopped searching every position there, and matches found start
+// among the positions passed, some at the longest length, some across blocks.
+Bytes repeatsAfterLongRuns(std::uint32_t) {
+    const Bytes noise = randomBytes(400000, 21);
+    std::size_t at = 8000;
+    Bytes b(noise.begin(), noise.begin() + at);
+    for (std::uint32_t i = 0; at < noise.size(); ++i) {
+        const std::size_t gap = std::min<std::size_t>(600 + (i * 2654435761u) % 5000, noise.size() - at);
+        b.insert(b.end(), noise.begin() + at, noise.begin() + at + gap);
+        at += gap;
+        const std::size_t length = 3 + (i * 40503u) % 298;
+        const std::size_t from = b.size() - length - (i * 7919u) % (8000 - length);
+        const Bytes piece(b.begin() + from, b.begin() + from + length);
+        b.insert(b.end(), piece.begin(), piece.end());
+    }
+    return b;
+}
+
 const Input kInputs[] = {
     {"empty", [](std::uint32_t) { return Bytes{}; }},
     {"one_byte", [](std::uint32_t) { return Bytes{'A'}; }},
@@ -126,6 +145,7 @@ const Input kInputs[] = {
     {"ends_in_three_byte_match", endsInThreeByteMatch},
     {"short_far_then_longer", shortFarThenLonger},
     {"changing_parts", changingParts},
+    {"repeats_after_long_runs", repeatsAfterLongRuns},
     {"period_window_plus_one", [](std::uint32_t w) { return repeatPattern(4 * w, w + 1); }},
     {"all_byte_values", [](std::uint32_t) {
          Bytes b;
