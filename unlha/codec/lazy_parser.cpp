@@ -90,7 +90,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
         if (in.lookahead() >= lh::kMinMatch) {
             const std::uint32_t candidate = mf.insert();
             if (held.length < level.nice) {
-                const int chain = held.length >= level.good ? level.chain / 4 : level.lazyChain;
+                const int chain = held.length >= level.good ? level.lazyChain / 4 : level.lazyChain;
                 next = worthwhile(mf.longest(candidate, held.length, chain, level.nice));
             }
         }
@@ -104,7 +104,7 @@ void emitLazily(MatchFinder& mf, const LevelParams& level, BlockBuilder& blocks,
             in.advance(1);
             mf.ensure(kLookahead);
             Match after;
-            if (in.lookahead() >= lh::kMinMatch) after = worthwhile(mf.longest(mf.insert(), held.length, level.chain / 4, level.nice));
+            if (in.lookahead() >= lh::kMinMatch) after = worthwhile(mf.longest(mf.insert(), held.length, level.lazyChain / 4, level.nice));
             if (after.length && points(after) - kSecondLiteral > points(held)) {
                 blocks.literal(in.data()[in.pos() - 2]);
                 blocks.literal(in.data()[in.pos() - 1]);
