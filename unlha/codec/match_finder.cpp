@@ -48,7 +48,7 @@ MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t*
     if (t.head.size() < heads) t.head.resize(heads, 0);
     if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, 0);
     if (t.prevSize < window) {
-        t.prev.reset(new std::uint16_t[window]);
+        t.prev.reset(new std::uint32_t[window]);
         t.prevSize = window;
     }
     base_ = t.end + window;
@@ -75,18 +75,27 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
         bestLen = lh::kMinMatch;
         out[n++] = {bestLen, d};
     }
+    if (candidate - 1 >= limit) return n;
+    // Copies: the stores to `out` could alias members for all the compiler knows.
+    const std::uint32_t* prev = prev_;
+    const std::uint32_t mask = prevMask_;
+    const std::uint32_t nearest = 0u - limit;
     Needed need = needed(cur, bestLen);
-    for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev_[(v - d) & prevMask_] + 1u) {
-        const std::uint8_t* m = cur - d;
-        if (agrees(m, need)) {
-            const std::uint32_t len = matchLength(m, cur, maxLen);
+    std::uint32_t p = v - candidate;
+    std::uint32_t back = 0u - candidate;
+    while (chain-- > 0) {
+        if (agrees(back, need)) {
+            const std::uint32_t len = matchLength(cur + static_cast<std::int32_t>(back), cur, maxLen);
             if (len > bestLen) {
                 bestLen = len;
-                out[n++] = {len, d};
+                out[n++] = {len, 0u - back};
                 if (len >= nice) break;
                 need = needed(cur, len);
             }
         }
+        p = prev[p & mask];
+        back = p - v;
+        if (back < nearest) break;
     }
     return n;
 }

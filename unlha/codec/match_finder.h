@@ -27,7 +27,7 @@ struct Match {
 struct MatchTables {
     std::vector<std::uint32_t> head;
     std::vector<std::uint32_t> head3;
-    std::unique_ptr<std::uint16_t[]> prev;
+    std::unique_ptr<std::uint32_t[]> prev;
     std::uint32_t prevSize = 0;
     std::uint32_t end = 0;  // one past the last position filed; above 2^31: clear first
 };
@@ -52,14 +52,14 @@ public:
     // three-byte hash is kept for the search that follows.
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
-        const std::uint8_t* p = input_.data() + input_.pos();
-        std::uint32_t& h3 = head3_[hash3(p)];
+        const std::uint32_t mixed = mix(load4(input_.data() + input_.pos()));
+        std::uint32_t& h3 = head3_[hash3(mixed, hash3Shift_)];
         near3_ = v - h3;
         h3 = v;
-        std::uint32_t& h = head_[hash4(p)];
+        std::uint32_t& h = head_[hash4(mixed, hashShift_)];
         const std::uint32_t d = v - h;
+        prev_[v & prevMask_] = h;
         h = v;
-        prev_[v & prevMask_] = linkTo(d);
         return d;
     }
 
@@ -72,21 +72,27 @@ public:
         const std::uint32_t filed = n < fileable ? n : fileable;
         const std::uint32_t longOnly = filed > full ? filed - full : 0;
         const std::uint8_t* p = input_.data() + input_.pos();
-        std::uint32_t v = base_ + input_.pos();
+        const std::uint32_t v = base_ + input_.pos();
         // Copies: the stores to the heads could alias members for all the compiler knows.
         std::uint32_t* head = head_;
         std::uint32_t* head3 = head3_;
-        std::uint16_t* prev = prev_;
+        std::uint32_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const int shift = hashShift_;
         const int shift3 = hash3Shift_;
         // As insert() does, but no search follows: the three-byte head is only written.
-        for (std::uint32_t k = 0; k < filed; ++k, ++p, ++v) {
-            const std::uint32_t bytes = load4(p);
-            if (k >= longOnly) head3[hash(bytes << 8, shift3)] = v;
-            std::uint32_t& h = head[hash(bytes, shift)];
-            prev[v & mask] = linkTo(v - h);
-            h = v;
+        std::uint32_t k = 0;
+        for (; k < longOnly; ++k) {
+            std::uint32_t& h = head[hash4(mix(load4(p + k)), shift)];
+            prev[(v + k) & mask] = h;
+            h = v + k;
+        }
+        for (; k < filed; ++k) {
+            const std::uint32_t mixed = mix(load4(p + k));
+            head3[hash3(mixed, shift3)] = v + k;
+            std::uint32_t& h = head[hash4(mixed, shift)];
+            prev[(v + k) & mask] = h;
+            h = v + k;
         }
         input_.advance(n);
     }
@@ -104,18 +110,25 @@ public:
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t limit = reach();
         Match best{shorterThan, 0};
-        const std::uint16_t* prev = prev_;
+        const std::uint32_t* prev = prev_;
         const std::uint32_t mask = prevMask_;
-        Needed need = needed(cur, best.length);
-        for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev[(v - d) & mask] + 1u) {
-            const std::uint8_t* m = cur - d;
-            if (agrees(m, need)) {
-                const std::uint32_t len = matchLength(m, cur, maxLen);
-                if (len > best.length) {
-                    best = {len, d};
-                    if (len >= nice) break;
-                    need = needed(cur, len);
+        if (candidate - 1 < limit) {
+            const std::uint32_t nearest = 0u - limit;
+            Needed need = needed(cur, best.length);
+            std::uint32_t p = v - candidate;
+            std::uint32_t back = 0u - candidate;
+            while (chain-- > 0) {
+                if (agrees(back, need)) {
+                    const std::uint32_t len = matchLength(cur + static_cast<std::int32_t>(back), cur, maxLen);
+                    if (len > best.length) {
+                        best = {len, 0u - back};
+                        if (len >= nice) break;
+                        need = needed(cur, len);
+                    }
                 }
+                p = prev[p & mask];
+                back = p - v;
+                if (back < nearest) break;
             }
         }
         if (best.distance) return best;
@@ -174,7 +187,6 @@ private:
     // A chain link is the distance to the previous position of the chain, less one, in
     // 16 bits, half the cache of a position: a walk only leads further back, and a link
     // past 64 KiB ends it past any window.
-    static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
 
@@ -183,24 +195,25 @@ private:
     // matches come from the three-byte table). One load checks the last eight of them,
     // or all at the start; a candidate that passes is compared in full.
     struct Needed {
-        std::uint32_t at;     // where the load starts
-        std::uint64_t bytes;  // the current position's eight bytes there
-        std::uint64_t mask;   // the ones that count
+        const std::uint8_t* from;  // where the load starts
+        std::uint64_t bytes;       // the current position's eight bytes there
+        std::uint64_t mask;        // the ones that count
     };
     static Needed needed(const std::uint8_t* cur, std::uint32_t length) {
         const std::uint32_t last = length > 3 ? length : 3;
         const std::uint32_t at = last > 7 ? last - 7 : 0;
-        return {at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
+        return {cur + at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
     }
-    static bool agrees(const std::uint8_t* m, const Needed& need) {
-        return ((load8(m + need.at) ^ need.bytes) & need.mask) == 0;
+    // Of the candidate `back` bytes back, as a walk counts (see longest()).
+    static bool agrees(std::uint32_t back, const Needed& need) {
+        return ((load8(need.from + static_cast<std::int32_t>(back)) ^ need.bytes) & need.mask) == 0;
     }
 
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
-    static std::uint32_t hash(std::uint32_t bytes, int shift) { return (bytes * 2654435761u) >> shift; }
-    std::uint32_t hash4(const std::uint8_t* p) const { return hash(load4(p), hashShift_); }
-    std::uint32_t hash3(const std::uint8_t* p) const { return hash(load4(p) << 8, hash3Shift_); }
+    static std::uint32_t mix(std::uint32_t bytes) { return bytes * 2654435761u; }
+    static std::uint32_t hash4(std::uint32_t mixed, int shift) { return mixed >> shift; }
+    static std::uint32_t hash3(std::uint32_t mixed, int shift) { return (mixed << 8) >> shift; }
     // The distance of the three-byte match of the last insert(), or 0 if there is none
     // in reach. Whether there is one is as good as random: selects, not branches.
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
@@ -221,7 +234,7 @@ private:
     std::unique_ptr<MatchTables> tables_;
     std::uint32_t* head_;
     std::uint32_t* head3_;
-    std::uint16_t* prev_;  // only entries of positions this finder filed are read
+    std::uint32_t* prev_;  // only entries of positions this finder filed are read
 };
 
 }  // namespace unlha
