@@ -40,15 +40,15 @@ MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t*
     MatchTables& t = *tables_;
     short_ = input_.atEnd();
     if (!short_ || t.end > kLastStart) {
-        t.head.assign(heads, 0);
-        t.head3.assign(heads / 2, 0);
+        t.head.assign(heads, Filed{});
+        t.head3.assign(heads / 2, Filed{});
         t.end = 0;
     }
     // What a table grows by is new and zero: out of reach like any older entry.
-    if (t.head.size() < heads) t.head.resize(heads, 0);
-    if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, 0);
+    if (t.head.size() < heads) t.head.resize(heads, Filed{});
+    if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, Filed{});
     if (t.prevSize < window) {
-        t.prev.reset(new std::uint32_t[window]);
+        t.prev.reset(new Filed[window]);
         t.prevSize = window;
     }
     base_ = t.end + window;
@@ -77,7 +77,7 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
     }
     if (candidate - 1 >= limit) return n;
     // Copies: the stores to `out` could alias members for all the compiler knows.
-    const std::uint32_t* prev = prev_;
+    const Filed* prev = prev_;
     const std::uint32_t mask = prevMask_;
     const std::uint32_t nearest = 0u - limit;
     Needed need = needed(cur, bestLen);
@@ -93,7 +93,7 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
                 need = needed(cur, len);
             }
         }
-        p = prev[p & mask];
+        p = static_cast<std::uint32_t>(prev[p & mask]);
         back = p - v;
         if (back < nearest) break;
     }

@@ -23,11 +23,15 @@ struct Match {
     std::uint32_t distance = 0;
 };
 
+// A position as the tables hold it. A type of its own: the compiler then knows that
+// filing one leaves the finder's members alone, and keeps them in registers.
+enum class Filed : std::uint32_t {};
+
 // The heads and links a finder files into, as its thread's last finder left them.
 struct MatchTables {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> head3;
-    std::unique_ptr<std::uint32_t[]> prev;
+    std::vector<Filed> head;
+    std::vector<Filed> head3;
+    std::unique_ptr<Filed[]> prev;
     std::uint32_t prevSize = 0;
     std::uint32_t end = 0;  // one past the last position filed; above 2^31: clear first
 };
@@ -53,13 +57,13 @@ public:
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t mixed = mix(load4(input_.data() + input_.pos()));
-        std::uint32_t& h3 = head3_[hash3(mixed, hash3Shift_)];
-        near3_ = v - h3;
-        h3 = v;
-        std::uint32_t& h = head_[hash4(mixed, hashShift_)];
-        const std::uint32_t d = v - h;
+        Filed& h3 = head3_[hash3(mixed, hash3Shift_)];
+        near3_ = v - static_cast<std::uint32_t>(h3);
+        h3 = Filed{v};
+        Filed& h = head_[hash4(mixed, hashShift_)];
+        const std::uint32_t d = v - static_cast<std::uint32_t>(h);
         prev_[v & prevMask_] = h;
-        h = v;
+        h = Filed{v};
         return d;
     }
 
@@ -73,26 +77,25 @@ public:
         const std::uint32_t longOnly = filed > full ? filed - full : 0;
         const std::uint8_t* p = input_.data() + input_.pos();
         const std::uint32_t v = base_ + input_.pos();
-        // Copies: the stores to the heads could alias members for all the compiler knows.
-        std::uint32_t* head = head_;
-        std::uint32_t* head3 = head3_;
-        std::uint32_t* prev = prev_;
+        Filed* head = head_;
+        Filed* head3 = head3_;
+        Filed* prev = prev_;
         const std::uint32_t mask = prevMask_;
         const int shift = hashShift_;
         const int shift3 = hash3Shift_;
         // As insert() does, but no search follows: the three-byte head is only written.
         std::uint32_t k = 0;
         for (; k < longOnly; ++k) {
-            std::uint32_t& h = head[hash4(mix(load4(p + k)), shift)];
+            Filed& h = head[hash4(mix(load4(p + k)), shift)];
             prev[(v + k) & mask] = h;
-            h = v + k;
+            h = Filed{v + k};
         }
         for (; k < filed; ++k) {
             const std::uint32_t mixed = mix(load4(p + k));
-            head3[hash3(mixed, shift3)] = v + k;
-            std::uint32_t& h = head[hash4(mixed, shift)];
+            head3[hash3(mixed, shift3)] = Filed{v + k};
+            Filed& h = head[hash4(mixed, shift)];
             prev[(v + k) & mask] = h;
-            h = v + k;
+            h = Filed{v + k};
         }
         input_.advance(n);
     }
@@ -110,7 +113,7 @@ public:
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t limit = reach();
         Match best{shorterThan, 0};
-        const std::uint32_t* prev = prev_;
+        const Filed* prev = prev_;
         const std::uint32_t mask = prevMask_;
         if (candidate - 1 < limit) {
             const std::uint32_t nearest = 0u - limit;
@@ -126,7 +129,7 @@ public:
                         need = needed(cur, len);
                     }
                 }
-                p = prev[p & mask];
+                p = static_cast<std::uint32_t>(prev[p & mask]);
                 back = p - v;
                 if (back < nearest) break;
             }
@@ -232,9 +235,9 @@ private:
     std::uint32_t near3_ = 0;
     bool short_;  // the input ended within the first lookahead
     std::unique_ptr<MatchTables> tables_;
-    std::uint32_t* head_;
-    std::uint32_t* head3_;
-    std::uint32_t* prev_;  // only entries of positions this finder filed are read
+    Filed* head_;
+    Filed* head3_;
+    Filed* prev_;  // only entries of positions this finder filed are read
 };
 
 }  // namespace unlha
