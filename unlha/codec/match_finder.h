@@ -220,10 +220,8 @@ private:
     // The distance of the three-byte match of the last insert(), or 0 if there is none
     // in reach. Whether there is one is as good as random: selects, not branches.
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
-        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(near3_ <= reach);
-        const std::uint32_t d = near3_ & inReach;
-        const std::uint32_t same = 0u - static_cast<std::uint32_t>(((load4(cur - d) ^ load4(cur)) & 0xFFFFFFu) == 0);
-        return d & same;
+        const std::uint32_t d = near3_ & (0u - static_cast<std::uint32_t>(near3_ <= reach));
+        return ((load4(cur - d) ^ load4(cur)) << 8) == 0 ? d : 0;
     }
 
     SlidingWindow input_;
