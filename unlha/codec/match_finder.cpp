@@ -79,23 +79,24 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
     // Copies: the stores to `out` could alias members for all the compiler knows.
     const Filed* prev = prev_;
     const std::uint32_t mask = prevMask_;
-    const std::uint32_t nearest = 0u - limit;
-    Needed need = needed(cur, bestLen);
+    const std::uint32_t oldest = v - limit;
+    const std::uint8_t* from = cur - limit;
+    Needed need = needed(cur, from, bestLen);
     std::uint32_t p = v - candidate;
-    std::uint32_t back = 0u - candidate;
-    while (chain-- > 0) {
-        if (agrees(back, need)) {
-            const std::uint32_t len = matchLength(cur + static_cast<std::int32_t>(back), cur, maxLen);
+    std::uint32_t off = limit - candidate;
+    for (int left = chain; left > 0; --left) {
+        if (agrees(off, need)) {
+            const std::uint32_t len = matchLength(from + off, cur, maxLen);
             if (len > bestLen) {
                 bestLen = len;
-                out[n++] = {len, 0u - back};
+                out[n++] = {len, limit - off};
                 if (len >= nice) break;
-                need = needed(cur, len);
+                need = needed(cur, from, len);
             }
         }
         p = static_cast<std::uint32_t>(prev[p & mask]);
-        back = p - v;
-        if (back < nearest) break;
+        off = p - oldest;
+        if (off >= limit) break;
     }
     return n;
 }

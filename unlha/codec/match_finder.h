@@ -116,22 +116,23 @@ public:
         const Filed* prev = prev_;
         const std::uint32_t mask = prevMask_;
         if (candidate - 1 < limit) {
-            const std::uint32_t nearest = 0u - limit;
-            Needed need = needed(cur, best.length);
+            const std::uint32_t oldest = v - limit;
+            const std::uint8_t* from = cur - limit;
+            Needed need = needed(cur, from, best.length);
             std::uint32_t p = v - candidate;
-            std::uint32_t back = 0u - candidate;
-            while (chain-- > 0) {
-                if (agrees(back, need)) {
-                    const std::uint32_t len = matchLength(cur + static_cast<std::int32_t>(back), cur, maxLen);
+            std::uint32_t off = limit - candidate;
+            for (int left = chain; left > 0; --left) {
+                if (agrees(off, need)) {
+                    const std::uint32_t len = matchLength(from + off, cur, maxLen);
                     if (len > best.length) {
-                        best = {len, 0u - back};
+                        best = {len, limit - off};
                         if (len >= nice) break;
-                        need = needed(cur, len);
+                        need = needed(cur, from, len);
                     }
                 }
                 p = static_cast<std::uint32_t>(prev[p & mask]);
-                back = p - v;
-                if (back < nearest) break;
+                off = p - oldest;
+                if (off >= limit) break;
             }
         }
         if (best.distance) return best;
@@ -198,19 +199,17 @@ private:
     // matches come from the three-byte table). One load checks the last eight of them,
     // or all at the start; a candidate that passes is compared in full.
     struct Needed {
-        const std::uint8_t* from;  // where the load starts
+        const std::uint8_t* from;  // where the load starts, from the oldest byte in reach
         std::uint64_t bytes;       // the current position's eight bytes there
         std::uint64_t mask;        // the ones that count
     };
-    static Needed needed(const std::uint8_t* cur, std::uint32_t length) {
+    static Needed needed(const std::uint8_t* cur, const std::uint8_t* oldest, std::uint32_t length) {
         const std::uint32_t last = length > 3 ? length : 3;
         const std::uint32_t at = last > 7 ? last - 7 : 0;
-        return {cur + at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
+        return {oldest + at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
     }
-    // Of the candidate `back` bytes back, as a walk counts (see longest()).
-    static bool agrees(std::uint32_t back, const Needed& need) {
-        return ((load8(need.from + static_cast<std::int32_t>(back)) ^ need.bytes) & need.mask) == 0;
-    }
+    // Of the candidate `off` bytes after the oldest in reach.
+    static bool agrees(std::uint32_t off, const Needed& need) { return ((load8(need.from + off) ^ need.bytes) & need.mask) == 0; }
 
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
