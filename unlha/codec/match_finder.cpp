@@ -95,8 +95,9 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
             }
         }
         p = static_cast<std::uint32_t>(prev[p & mask]);
-        off = p - oldest;
-        if (off >= limit) break;
+        const std::uint32_t next = p - oldest;
+        if (next >= off) break;
+        off = next;
     }
     return n;
 }

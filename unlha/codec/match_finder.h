@@ -77,24 +77,19 @@ public:
         const std::uint32_t longOnly = filed > full ? filed - full : 0;
         const std::uint8_t* p = input_.data() + input_.pos();
         const std::uint32_t v = base_ + input_.pos();
-        Filed* head = head_;
-        Filed* head3 = head3_;
-        Filed* prev = prev_;
-        const std::uint32_t mask = prevMask_;
-        const int shift = hashShift_;
-        const int shift3 = hash3Shift_;
-        // As insert() does, but no search follows: the three-byte head is only written.
+        // As insert() does, but no search follows: the three-byte head is only written,
+        // and the loop without it comes first.
         std::uint32_t k = 0;
         for (; k < longOnly; ++k) {
-            Filed& h = head[hash4(mix(load4(p + k)), shift)];
-            prev[(v + k) & mask] = h;
+            Filed& h = head_[hash4(mix(load4(p + k)), hashShift_)];
+            prev_[(v + k) & prevMask_] = h;
             h = Filed{v + k};
         }
         for (; k < filed; ++k) {
             const std::uint32_t mixed = mix(load4(p + k));
-            head3[hash3(mixed, shift3)] = Filed{v + k};
-            Filed& h = head[hash4(mixed, shift)];
-            prev[(v + k) & mask] = h;
+            head3_[hash3(mixed, hash3Shift_)] = Filed{v + k};
+            Filed& h = head_[hash4(mixed, hashShift_)];
+            prev_[(v + k) & prevMask_] = h;
             h = Filed{v + k};
         }
         input_.advance(n);
@@ -115,6 +110,11 @@ public:
         Match best{shorterThan, 0};
         const Filed* prev = prev_;
         const std::uint32_t mask = prevMask_;
+        // Candidates count by their offset from the oldest position in reach, which
+        // indexes their bytes. Each link must lead to a smaller offset: one unsigned test
+        // for a link out of reach and for the link of the oldest position, a window back,
+        // whose slot the current position has just taken (a position 4 GiB back, at
+        // distance 0, is never a candidate).
         if (candidate - 1 < limit) {
             const std::uint32_t oldest = v - limit;
             const std::uint8_t* from = cur - limit;
@@ -131,8 +131,9 @@ public:
                     }
                 }
                 p = static_cast<std::uint32_t>(prev[p & mask]);
-                off = p - oldest;
-                if (off >= limit) break;
+                const std::uint32_t next = p - oldest;
+                if (next >= off) break;
+                off = next;
             }
         }
         if (best.distance) return best;
@@ -188,9 +189,10 @@ private:
     // zeros of new ones) are out of its reach and it finds what a cleared table would.
     // Only an input that ends within the first lookahead is counted on from there (and
     // only below 2^31): its positions cannot wrap onto those entries.
-    // A chain link is the distance to the previous position of the chain, less one, in
-    // 16 bits, half the cache of a position: a walk only leads further back, and a link
-    // past 64 KiB ends it past any window.
+    // A chain link is the position filed before under the same hash, as the head held
+    // it: filing copies it, with no clamp, and a walk ends at a link out of reach by the
+    // same test that ends it at a distance (twice the cache of 16-bit distances, paid
+    // back by the instructions saved at every position).
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
 
