@@ -206,9 +206,12 @@ private:
         std::uint64_t mask;        // the ones that count
     };
     static Needed needed(const std::uint8_t* cur, const std::uint8_t* oldest, std::uint32_t length) {
+        // By the last byte's place in the load: the mask of that byte and those before it.
+        static constexpr std::uint64_t kBytesUpTo[8] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~std::uint64_t{0}};
         const std::uint32_t last = length > 3 ? length : 3;
-        const std::uint32_t at = last > 7 ? last - 7 : 0;
-        return {oldest + at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
+        const std::uint32_t span = last < 7 ? last : 7;
+        const std::uint32_t at = last - span;
+        return {oldest + at, load8(cur + at), kBytesUpTo[span]};
     }
     // Of the candidate `off` bytes after the oldest in reach.
     static bool agrees(std::uint32_t off, const Needed& need) { return ((load8(need.from + off) ^ need.bytes) & need.mask) == 0; }
