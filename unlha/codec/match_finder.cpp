@@ -35,7 +35,6 @@ MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t*
       tables_(idleTables ? std::move(idleTables) : std::make_unique<MatchTables>()) {
     const int bits = hashBitsFor(input_, window, hashBits);
     hashShift_ = 32 - bits;
-    hash3Shift_ = 32 - (bits - 1);
     const std::size_t heads = std::size_t{1} << bits;
     MatchTables& t = *tables_;
     short_ = input_.atEnd();

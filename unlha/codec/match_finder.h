@@ -57,7 +57,7 @@ public:
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t mixed = mix(load4(input_.data() + input_.pos()));
-        Filed& h3 = head3_[hash3(mixed, hash3Shift_)];
+        Filed& h3 = head3_[hash3(mixed, hashShift_)];
         near3_ = v - static_cast<std::uint32_t>(h3);
         h3 = Filed{v};
         Filed& h = head_[hash4(mixed, hashShift_)];
@@ -87,7 +87,7 @@ public:
         }
         for (; k < filed; ++k) {
             const std::uint32_t mixed = mix(load4(p + k));
-            head3_[hash3(mixed, hash3Shift_)] = Filed{v + k};
+            head3_[hash3(mixed, hashShift_)] = Filed{v + k};
             Filed& h = head_[hash4(mixed, hashShift_)];
             prev_[(v + k) & prevMask_] = h;
             h = Filed{v + k};
@@ -220,7 +220,9 @@ private:
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
     static std::uint32_t mix(std::uint32_t bytes) { return bytes * 2654435761u; }
     static std::uint32_t hash4(std::uint32_t mixed, int shift) { return mixed >> shift; }
-    static std::uint32_t hash3(std::uint32_t mixed, int shift) { return (mixed << 8) >> shift; }
+    // The three-byte table has half the entries: the same shift as the four-byte hash's,
+    // one bit lower (mix(bytes << 8) is mixed << 8), so that both shift by one register.
+    static std::uint32_t hash3(std::uint32_t mixed, int shift) { return ((mixed << 7) & 0x7FFFFFFFu) >> shift; }
     // The distance of the three-byte match of the last insert(), or 0 if there is none
     // in reach. Whether there is one is as good as random: selects, not branches.
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
@@ -232,7 +234,6 @@ private:
     std::uint32_t window_;
     std::uint32_t base_;  // chain position of buffer index 0, modulo 2^32
     int hashShift_;
-    int hash3Shift_;
     std::uint32_t prevMask_;
     std::uint32_t near3_ = 0;
     bool short_;  // the input ended within the first lookahead
