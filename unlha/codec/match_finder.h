@@ -224,7 +224,8 @@ private:
     // one bit lower (mix(bytes << 8) is mixed << 8), so that both shift by one register.
     static std::uint32_t hash3(std::uint32_t mixed, int shift) { return ((mixed << 7) & 0x7FFFFFFFu) >> shift; }
     // The distance of the three-byte match of the last insert(), or 0 if there is none
-    // in reach. Whether there is one is as good as random: selects, not branches.
+    // in reach. Whether there is one in reach is as good as random: a select, not a
+    // branch (the caller branches on the result anyway).
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
         const std::uint32_t d = near3_ & (0u - static_cast<std::uint32_t>(near3_ <= reach));
         return ((load4(cur - d) ^ load4(cur)) << 8) == 0 ? d : 0;
