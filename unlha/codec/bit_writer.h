@@ -83,10 +83,9 @@ public:
     std::uint64_t bits() const { return (written_ + fill_) * 8 + pending_; }
 
     // A stream of `bytes` bytes or more is of no use (the caller would store its input
-    // instead): the block encoders check fits() before each block and stop() the stream
-    // once it is sure to reach that size. What was written is then incomplete.
-    void limit(std::uint64_t bytes) { limitBits_ = bytes > kNoLimit / 8 ? kNoLimit : bytes == 0 ? 0
-                                                                                                : bytes * 8 - 7; }
+    // instead): the block encoders check fits() and stop() the stream once it is sure to
+    // reach that size. No block is written after; what was written is incomplete.
+    void limit(std::uint64_t bytes);
     bool limited() const { return limitBits_ != kNoLimit; }
     // Whether `more` bits would leave the stream below the limit.
     bool fits(std::uint64_t more) const { return bits() + more < limitBits_; }

@@ -233,7 +233,8 @@ CountSums sumsOf(LzSymbol s) {
 // entropy of the counts (no prefix code spends fewer), less a bit for rounding.
 std::uint64_t leastBits(const CountSums& sums, int pbits) {
     const auto pb = static_cast<std::uint64_t>(pbits);
-    const std::uint64_t bits = 16 + 2 * kTBits + kCBits + std::max<std::uint64_t>(sums.usedC, 2) + std::min(2 * pb, pb + 6) + sums.extra;
+    const std::uint64_t tables = 16 + 2 * kTBits + kCBits + std::max<std::uint64_t>(sums.usedC, 2) + std::min(2 * pb, pb + 6);
+    const std::uint64_t bits = tables + sums.extra;
     const double coded = nLog2n(sums.cTotal) - sums.cTerms + nLog2n(sums.pTotal) - sums.pTerms - 1;
     return bits + (coded > 0 ? static_cast<std::uint64_t>(coded) : 0);
 }
@@ -247,7 +248,8 @@ std::uint64_t BlockEncoder::leastLastBits(const LzSymbol* symbols, std::size_t c
     const std::uint64_t whole = leastBits(sums, params_.pbits);
     if (count == 1) return whole;
     const LzSymbol last = symbols[count - 1];
-    return std::min(whole, leastBits(without(sums, stats, last), params_.pbits) + leastBits(sumsOf(last), params_.pbits));
+    const std::uint64_t split = leastBits(without(sums, stats, last), params_.pbits) + leastBits(sumsOf(last), params_.pbits);
+    return std::min(whole, split);
 }
 
 void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
@@ -345,8 +347,10 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
         // class at their entropy's most (9 and 5 bits).
         const std::uint64_t matches = count - stats.slots[0];
         std::uint64_t extra = 0;
-        for (int j = 0; j < params_.np; ++j) extra += std::uint64_t{stats.p()[j]} * extraOf(static_cast<unsigned>(j) + 1);
-        const std::uint64_t boundAtMost = 16 + 2 * kTBits + kCBits + 2 * static_cast<std::uint64_t>(params_.pbits) + 6 + 10 * std::uint64_t{count} + 5 * matches + extra;
+        for (int j = 0; j < params_.np; ++j)
+            extra += std::uint64_t{stats.p()[j]} * extraOf(static_cast<unsigned>(j) + 1);
+        const std::uint64_t tables = 16 + 2 * kTBits + kCBits + 2 * static_cast<std::uint64_t>(params_.pbits) + 6;
+        const std::uint64_t boundAtMost = tables + 10 * std::uint64_t{count} + 5 * matches + extra;
         if (!out_.fits(boundAtMost) && !fits(leastLastBits(symbols, count, stats))) return;
     }
     const BlockCodes codes = codesFor(stats);
