@@ -63,23 +63,24 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
 
 // Runs of literals (slot 0), or of equal matches, would make each count wait for the
 // one before it: the slots are counted in turn into four banks, added up at the end.
+// The banks count by LzSymbol::slotKey, which costs no shift.
 void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
     constexpr std::size_t kBanks = 4;
-    std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
+    std::array<std::array<std::uint32_t, LzSymbol::kSlotKeys>, kBanks> banks{};
     const LzSymbol* s = from;
-    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, kMaxNP + 1>& bank) {
+    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, LzSymbol::kSlotKeys>& bank) {
         ++c[symbol.c()];
-        ++bank[symbol.slot()];
+        ++bank[symbol.slotKey()];
     };
-    for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
+    for (const LzSymbol* const whole = from + (to - from) / kBanks * kBanks; s != whole; s += kBanks) {
         count(s[0], banks[0]);
         count(s[1], banks[1]);
         count(s[2], banks[2]);
         count(s[3], banks[3]);
     }
-    for (; s != to; ++s) add(*s);
+    for (; s != to; ++s) count(*s, banks[0]);
     for (const auto& bank : banks)
-        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[j];
+        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[2 * j] + bank[2 * j + 1];
 }
 
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}

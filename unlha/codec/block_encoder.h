@@ -30,7 +30,7 @@ public:
 
     std::uint32_t extra() const { return extra_; }
     unsigned c() const { return code_ & 0x1FFu; }
-    unsigned slot() const { return code_ >> 9; }
+    unsigned slot() const { return slotKey() >> 1; }
     // 2 * slot + 1 for a match, 0 for a literal (whose C symbols lie below 256): the
     // high byte, read as a byte so that it is loaded with no shift.
     unsigned slotKey() const {
