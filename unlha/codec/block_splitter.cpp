@@ -1,5 +1,6 @@
 #include "unlha/codec/block_splitter.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -43,11 +44,13 @@ double cTerm(std::uint32_t n) { return n < kTabled ? kTerms.c[n] : cTermPastTabl
 struct UsedSymbols {
     std::array<std::uint16_t, lh::kNC> c;
     std::size_t count = 0;
+    std::uint32_t most = 0;  // the largest count: no part of the run has more of a symbol
 
     explicit UsedSymbols(const BlockStats& stats) {
         for (std::size_t i = 0; i < lh::kNC; ++i) {
             c[count] = static_cast<std::uint16_t>(i);
             count += stats.c[i] != 0;
+            most = std::max(most, stats.c[i]);
         }
     }
 };
@@ -94,12 +97,19 @@ double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
                                    std::uint32_t headSymbols, std::uint32_t restSymbols) {
     double headTerms = 0;
     double restTerms = 0;
-    for (std::size_t i = 0; i < used.count; ++i) {
-        const std::size_t s = used.c[i];
-        const std::uint32_t atS = atPoint.c[s];
-        headTerms += cTerm(atS - atFrom.c[s]);
-        restTerms += cTerm(atTo.c[s] - atS);
-    }
+    auto sum = [&](auto term) {
+        for (std::size_t i = 0; i < used.count; ++i) {
+            const std::size_t s = used.c[i];
+            const std::uint32_t atS = atPoint.c[s];
+            headTerms += term(atS - atFrom.c[s]);
+            restTerms += term(atTo.c[s] - atS);
+        }
+    };
+    // Most runs have no count past the table: their loop needs no test for one.
+    if (used.most < kTabled)
+        sum([](std::uint32_t n) { return kTerms.c[n]; });
+    else
+        sum(cTerm);
     const CEntropy h{headSymbols, headTerms};
     const CEntropy r{restSymbols, restTerms};
     std::array<std::uint32_t, lh::kMaxNP> headP;
