@@ -79,8 +79,10 @@ void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
         count(s[3], banks[3]);
     }
     for (; s != to; ++s) count(*s, banks[0]);
+    std::array<std::uint32_t, LzSymbol::kSlotKeys> keys{};
     for (const auto& bank : banks)
-        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[2 * j] + bank[2 * j + 1];
+        for (std::size_t k = 0; k < keys.size(); ++k) keys[k] += bank[k];
+    for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += keys[2 * j] + keys[2 * j + 1];
 }
 
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
