@@ -2,11 +2,11 @@
 
 namespace unlha {
 
-BitWriter::BitWriter(ByteWriter& out) : out_(out), storage_(new std::uint8_t[kFront + kBufferSize + 8]), buffer_(storage_.get() + kFront) {}
+BitWriter::BitWriter(ByteWriter& out) : out_(out), buffer_(new std::uint8_t[kBufferSize + 8]) {}
 
 void BitWriter::drain() {
     if (fill_ == 0) return;
-    out_.write(buffer_, fill_);
+    out_.write(buffer_.get(), fill_);
     written_ += fill_;
     fill_ = 0;
 }

@@ -17,28 +17,27 @@ public:
     // The most bits one put() takes.
     static constexpr unsigned kMaxPut = 56;
 
-    // By the bits of a partly filled last byte, the factor that moves them to its top
-    // (a multiplication needs no shift count set up).
-    static constexpr std::uint64_t kToByteEnd[8] = {1, 128, 64, 32, 16, 8, 4, 2};
-
     // The writer's state, for a loop to hold in registers (stores through the buffer
     // would otherwise make the compiler reload the members after every put).
     struct Cursor {
-        std::uint8_t* base;
-        std::uint64_t pos;  // bits written after base
-        std::uint64_t acc;  // the last 64 bits written, the latest lowest
+        std::uint8_t* at;
+        std::uint64_t acc;
+        unsigned pending;  // bits of acc after the bytes before `at`: fewer than 8 between puts
 
         // Appends the low `count` bits of `value` (count <= kMaxPut, higher bits of
-        // value zero). Every put stores the eight bytes that end with its last bit:
-        // they hold all of its bits, and the earlier bits they rewrite are the same
-        // (acc has them). No branch on how full the accumulator is (code lengths vary
-        // too much for one to predict well), and nothing to carry but the position.
+        // value zero). Every put stores eight bytes and moves on by the whole ones, so
+        // the code has no branch on how full the accumulator is (code lengths vary too
+        // much for one to predict well).
         void put(unsigned count, std::uint64_t value) {
             acc = (acc << count) | value;
-            pos += count;
-            const std::uint64_t last = acc * kToByteEnd[pos % 8];
-            const std::uint64_t be = std::endian::native == std::endian::little ? __builtin_bswap64(last) : last;
-            std::memcpy(base + ((pos + 7) >> 3) - 8, &be, sizeof be);
+            pending += count;
+            // The pending bits to the top; bits above them in acc are stale and shift
+            // out. Bytes after the whole ones are rewritten by the next store.
+            const std::uint64_t top = acc << 1 << (63 - pending);
+            const std::uint64_t be = std::endian::native == std::endian::little ? __builtin_bswap64(top) : top;
+            std::memcpy(at, &be, sizeof be);
+            at += pending / 8;
+            pending %= 8;
         }
     };
 
@@ -47,12 +46,12 @@ public:
     static constexpr std::size_t kMaxReserve = 32 * 1024;
     Cursor reserve(std::size_t bytes) {
         if (fill_ + bytes > kBufferSize) drain();
-        return {buffer_ + fill_, pending_, acc_};
+        return {buffer_.get() + fill_, acc_, pending_};
     }
     void commit(const Cursor& c) {
-        fill_ = static_cast<std::size_t>(c.base - buffer_) + c.pos / 8;
+        fill_ = static_cast<std::size_t>(c.at - buffer_.get());
         acc_ = c.acc;
-        pending_ = static_cast<unsigned>(c.pos % 8);
+        pending_ = c.pending;
     }
 
     // Appends the low `count` bits of `value` (count <= kMaxPut, higher bits of value zero).
@@ -86,19 +85,16 @@ public:
 private:
     void drain();
 
-    // Whole bytes buffered before they are handed on. A put's store of eight bytes
-    // reaches up to eight bytes back, before the buffer's start after it is handed on,
-    // and a byte beyond the room reserved: the storage has room for both.
+    // Whole bytes buffered before they are handed on; the buffer has room beyond for
+    // the last store of eight bytes.
     static constexpr std::size_t kBufferSize = 64 * 1024;
-    static constexpr std::size_t kFront = 8;
 
     ByteWriter& out_;
-    std::unique_ptr<std::uint8_t[]> storage_;
-    std::uint8_t* buffer_;  // kFront bytes into storage_
+    std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t fill_ = 0;
     std::uint64_t written_ = 0;
-    std::uint64_t acc_ = 0;  // the last 64 bits written, the latest lowest
-    unsigned pending_ = 0;   // bits of acc_ after the fill_ bytes, fewer than 8
+    std::uint64_t acc_ = 0;
+    unsigned pending_ = 0;  // bits of acc_ after the fill_ bytes, fewer than 8
 };
 
 }  // namespace unlha
