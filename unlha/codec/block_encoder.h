@@ -42,7 +42,7 @@ public:
 
 private:
     // One word, so that the parser records a symbol with one store; two halves, so
-    // that a reader loads each with no shift or mask.
+    // that a reader loads the extra bits and the C symbol each on its own.
     LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) {
         const std::uint32_t code = c | slot << 9;
         const std::uint32_t word = std::endian::native == std::endian::little ? extra | code << 16 : code | extra << 16;
