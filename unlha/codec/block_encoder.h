@@ -86,6 +86,9 @@ public:
     // call on the encoder.
     void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept = false);
     // Writes the held block as the stream's last; call once, after the last write().
+    // Neither writes a block once the writer's limit is reached (see BitWriter::limit):
+    // the last block's exact size is known before it is written, so a stream that would
+    // end at the limit or beyond is stopped, one that ends below it is written whole.
     void finish();
     // Writes the held block as an ordinary one: more blocks follow in another encoder.
     void flush();
@@ -99,7 +102,12 @@ public:
 
 private:
     void writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+    // Whether a block of `bits` leaves the stream below its writer's limit; stops the
+    // stream if not.
+    bool fits(std::uint64_t bits);
     std::uint64_t blockBits(const BlockCodes& codes, const BlockStats& stats) const;
+    // A bound under the bits writeLast() writes the block in, whatever codes it chooses.
+    std::uint64_t leastLastBits(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) const;
     void emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const;
 
     lh::StreamParams params_;
