@@ -64,23 +64,26 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
 
 // Runs of literals (slot 0), or of equal matches, would make each count wait for the
 // one before it: the slots are counted in turn into four banks, added up at the end.
+// The banks count by LzSymbol::slotKey, which costs no shift.
 void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
     constexpr std::size_t kBanks = 4;
-    std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
+    std::array<std::array<std::uint32_t, LzSymbol::kSlotKeys>, kBanks> banks{};
     const LzSymbol* s = from;
-    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, kMaxNP + 1>& bank) {
+    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, LzSymbol::kSlotKeys>& bank) {
         ++c[symbol.c()];
-        ++bank[symbol.slot()];
+        ++bank[symbol.slotKey()];
     };
-    for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
+    for (const LzSymbol* const whole = from + (to - from) / kBanks * kBanks; s != whole; s += kBanks) {
         count(s[0], banks[0]);
         count(s[1], banks[1]);
         count(s[2], banks[2]);
         count(s[3], banks[3]);
     }
-    for (; s != to; ++s) add(*s);
+    for (; s != to; ++s) count(*s, banks[0]);
+    std::array<std::uint32_t, LzSymbol::kSlotKeys> keys{};
     for (const auto& bank : banks)
-        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[j];
+        for (std::size_t k = 0; k < keys.size(); ++k) keys[k] += bank[k];
+    for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += keys[2 * j] + keys[2 * j + 1];
 }
 
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
@@ -270,30 +273,39 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
     // Each symbol is one put: its C code, then for a match the P code and the extra
-    // bits, the P code from a table by distance slot (0: a literal, which adds nothing),
-    // so that literals and matches take the same path.
-    struct CodeWord {
-        std::uint32_t code;
-        std::uint32_t bits;
-    };
-    std::array<CodeWord, kNC> cTable;
-    for (std::size_t s = 0; s < cUsed; ++s) cTable[s] = {cCodes[s], codes.c[s]};
-    std::array<CodeWord, kMaxNP + 1> dTable{};  // the P code shifted over the extra bits
+    // bits, the P code from tables by LzSymbol::slotKey (0: a literal, which adds
+    // nothing), so that literals and matches take the same path. The C code is moved
+    // over the distance's bits by a multiplication: no shift count to set up.
+    std::array<std::uint32_t, kNC> cBits;
+    for (std::size_t s = 0; s < cUsed; ++s) cBits[s] = codes.c[s];
+    std::array<std::uint64_t, LzSymbol::kSlotKeys> dScale{};  // 2 to the distance's bits
+    std::array<std::uint64_t, LzSymbol::kSlotKeys> dCode{};   // the P code shifted over the extra bits
+    std::array<std::uint32_t, LzSymbol::kSlotKeys> dBits{};
+    dScale[0] = 1;
     for (int j = 0; j < params_.np; ++j) {
+        const auto key = static_cast<std::size_t>(2 * j + 3);
         const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
         const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
-        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra, len + extra};
+        dCode[key] = singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra;
+        dBits[key] = len + extra;
+        dScale[key] = std::uint64_t{1} << (len + extra);
     }
     constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
     constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(kChunk, count - done);
         BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
-        for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
-            const CodeWord& cw = cTable[s->c()];
-            const CodeWord& dw = dTable[s->slot()];
-            cursor.put(cw.bits + dw.bits, (std::uint64_t{cw.code} << dw.bits) | dw.code | s->extra());
+        auto put = [&](const LzSymbol& s) {
+            const std::size_t c = s.c();
+            const std::size_t d = s.slotKey();
+            cursor.put(cBits[c] + dBits[d], (cCodes[c] * dScale[d]) | dCode[d] | s.extra());
+        };
+        const LzSymbol* s = symbols + done;
+        for (const LzSymbol* const pairsEnd = s + n / 2 * 2; s != pairsEnd; s += 2) {
+            put(s[0]);
+            put(s[1]);
         }
+        if (n % 2) put(*s);
         out.commit(cursor);
         done += n;
     }
