@@ -22,7 +22,6 @@
 #include "unlha/archive/header_writer.h"
 #include "unlha/archive/segment_pool.h"
 #include "unlha/archive/spool.h"
-#include "unlha/codec/crc16.h"
 #include "unlha/parallel/ordered_work.h"
 
 namespace unlha {
@@ -199,7 +198,7 @@ private:
     void openAhead(Batch& batch, std::vector<OpenedFile>& opened);
     void open(FileJob& job, OpenedFile& file);
     void compressData(FileJob& job, OpenedFile& file, bool onCaller);
-    void keepStored(FileJob& job, const std::uint8_t* data);
+    void keepStored(FileJob& job, const std::uint8_t* data, std::uint16_t crc);
     void writeFile(FileJob& job);
     void writeSlot(const Batch::Slot& at);
     void writeCopied(Entry e, bool withOwner);
@@ -501,18 +500,19 @@ void Writer::compressData(FileJob& job, OpenedFile& file, bool onCaller) {
     CountingReader counted(src, job.done, cancelled_, std::move(tick));
     job.spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     // A larger file stops being compressed once its output is as large as it is. A file
-    // read whole is compressed to its end and the sizes compared after: the output of
-    // what does not shrink reaches the input's size only near its end, and for thousands
-    // of small files the exception that stops the other would cost more.
+    // read whole is compressed to its end, but the encoder, knowing the limit, writes no
+    // block that would take the stream to the file's size: the output of what does not
+    // shrink reaches that size only near its end, where the last block's size is known,
+    // and for thousands of small files the exception that stops the other would cost more.
     CappedWriter capped(*job.spool, size);
     ByteWriter& sink = held ? static_cast<ByteWriter&>(*job.spool) : capped;
     std::optional<EncodeStats> stats;
     try {
-        stats = segments_ ? lhEncode(options_.method, options_.level, counted, sink, *segments_)
-                          : lhEncode(options_.method, options_.level, counted, sink);
+        stats = segments_ ? lhEncode(options_.method, options_.level, counted, sink, *segments_, size)
+                          : lhEncode(options_.method, options_.level, counted, sink, size);
     } catch (const NotSmaller&) {
     }
-    if (stats && stats->packed < size) {
+    if (stats && !stats->reachedLimit) {
         if (!held && stream.consumed() != size) sourceError(host, "file shrank while being read");
         job.reread = false;
         job.entry.method = options_.method;
@@ -521,16 +521,17 @@ void Writer::compressData(FileJob& job, OpenedFile& file, bool onCaller) {
         return;
     }
     job.spool.reset();
-    if (held) keepStored(job, file.data);
+    if (held) keepStored(job, file.data, stats->crc);
 }
 
-// Keeps a small file that compression did not shrink in the job's spool as stored data.
-void Writer::keepStored(FileJob& job, const std::uint8_t* data) {
+// Keeps a small file that compression did not shrink in the job's spool as stored data;
+// `crc` is its CRC, as the encoder found it.
+void Writer::keepStored(FileJob& job, const std::uint8_t* data, std::uint16_t crc) {
     const std::uint64_t size = job.entry.originalSize;
     auto spool = std::make_unique<Spool>(tempDir_, kSpoolMemory);
     spool->write(data, static_cast<std::size_t>(size));
     job.entry.packedSize = size;
-    job.entry.crc = crc16(0, data, static_cast<std::size_t>(size));
+    job.entry.crc = crc;
     job.spool = std::move(spool);
     job.reread = false;
 }

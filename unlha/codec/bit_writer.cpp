@@ -11,6 +11,14 @@ void BitWriter::drain() {
     fill_ = 0;
 }
 
+void BitWriter::limit(std::uint64_t bytes) {
+    // b bits are ceil(b / 8) bytes: the limit's bytes from 8 * bytes - 7 bits on.
+    if (bytes > kNoLimit / 8)
+        limitBits_ = kNoLimit;
+    else
+        limitBits_ = bytes == 0 ? 0 : bytes * 8 - 7;
+}
+
 void BitWriter::finish() {
     if (pending_ > 0) {
         buffer_[fill_++] = static_cast<std::uint8_t>(acc_ << (8 - pending_));

@@ -82,6 +82,16 @@ public:
     // Bits of the stream so far.
     std::uint64_t bits() const { return (written_ + fill_) * 8 + pending_; }
 
+    // A stream of `bytes` bytes or more is of no use (the caller would store its input
+    // instead): the block encoders check fits() and stop() the stream once it is sure to
+    // reach that size. No block is written after; what was written is incomplete.
+    void limit(std::uint64_t bytes);
+    bool limited() const { return limitBits_ != kNoLimit; }
+    // Whether `more` bits would leave the stream below the limit.
+    bool fits(std::uint64_t more) const { return bits() + more < limitBits_; }
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
 private:
     void drain();
 
@@ -95,6 +105,9 @@ private:
     std::uint64_t written_ = 0;
     std::uint64_t acc_ = 0;
     unsigned pending_ = 0;  // bits of acc_ after the fill_ bytes, fewer than 8
+    static constexpr std::uint64_t kNoLimit = UINT64_MAX;
+    std::uint64_t limitBits_ = kNoLimit;  // the stream's size in bits from which it has the limit's bytes
+    bool stopped_ = false;
 };
 
 }  // namespace unlha

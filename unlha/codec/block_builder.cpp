@@ -12,13 +12,12 @@ BlockBuilder::BlockBuilder(const lh::StreamParams& params, BitWriter& out, std::
 void BlockBuilder::flush() {
     const auto size = static_cast<std::size_t>(next_ - filling_);
     if (size == 0) return;
-    // Only a full block can have more after it: a stream of one block has the
-    // encoder copy it rather than cost a second buffer.
-    if (size < blockSymbols_ && !other_) {
-        writeBlocks(encoder_, filling_, size, false);
-    } else {
+    // The encoder holds the block where it is. Only a full block can have more after
+    // it, filled into the other buffer: one left partly filled is the last, from
+    // finish(), so a stream of one block costs neither a second buffer nor a copy.
+    writeBlocks(encoder_, filling_, size, true);
+    if (size == blockSymbols_) {
         if (!other_) other_.reset(new LzSymbol[blockSymbols_]);
-        writeBlocks(encoder_, filling_, size, true);
         filling_ = filling_ == symbols_.get() ? other_.get() : symbols_.get();
     }
     next_ = filling_;

@@ -1,6 +1,7 @@
 #include "unlha/codec/block_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -63,23 +64,26 @@ void forEachTSymbol(const std::uint8_t* lengths, int n, Emit emit) {
 
 // Runs of literals (slot 0), or of equal matches, would make each count wait for the
 // one before it: the slots are counted in turn into four banks, added up at the end.
+// The banks count by LzSymbol::slotKey, which costs no shift.
 void BlockStats::add(const LzSymbol* from, const LzSymbol* to) {
     constexpr std::size_t kBanks = 4;
-    std::array<std::array<std::uint32_t, kMaxNP + 1>, kBanks> banks{};
+    std::array<std::array<std::uint32_t, LzSymbol::kSlotKeys>, kBanks> banks{};
     const LzSymbol* s = from;
-    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, kMaxNP + 1>& bank) {
+    auto count = [&](const LzSymbol& symbol, std::array<std::uint32_t, LzSymbol::kSlotKeys>& bank) {
         ++c[symbol.c()];
-        ++bank[symbol.slot()];
+        ++bank[symbol.slotKey()];
     };
-    for (; to - s >= static_cast<std::ptrdiff_t>(kBanks); s += kBanks) {
+    for (const LzSymbol* const whole = from + (to - from) / kBanks * kBanks; s != whole; s += kBanks) {
         count(s[0], banks[0]);
         count(s[1], banks[1]);
         count(s[2], banks[2]);
         count(s[3], banks[3]);
     }
-    for (; s != to; ++s) add(*s);
+    for (; s != to; ++s) count(*s, banks[0]);
+    std::array<std::uint32_t, LzSymbol::kSlotKeys> keys{};
     for (const auto& bank : banks)
-        for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += bank[j];
+        for (std::size_t k = 0; k < keys.size(); ++k) keys[k] += bank[k];
+    for (std::size_t j = 0; j < slots.size(); ++j) slots[j] += keys[2 * j] + keys[2 * j + 1];
 }
 
 BlockEncoder::BlockEncoder(const StreamParams& params, BitWriter& out) : params_(params), out_(out) {}
@@ -154,7 +158,102 @@ BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
     return stats;
 }
 
+// n log2 n, tabled for the small counts of small blocks.
+constexpr std::uint32_t kTabledCounts = 1024;
+const std::array<double, kTabledCounts> kNLog2n = [] {
+    std::array<double, kTabledCounts> t{};
+    for (std::uint32_t n = 2; n < kTabledCounts; ++n) t[n] = n * std::log2(static_cast<double>(n));
+    return t;
+}();
+
+double nLog2n(std::uint32_t n) { return n < kTabledCounts ? kNLog2n[n] : n * std::log2(static_cast<double>(n)); }
+
+// What the least bits of a block take from its counts: the entropy of the C and P
+// counts times their totals is n log2 n less the sum of the terms.
+struct CountSums {
+    std::uint64_t usedC = 0;
+    std::uint64_t extra = 0;  // the distances' extra bits
+    std::uint32_t cTotal = 0;
+    std::uint32_t pTotal = 0;
+    double cTerms = 0;
+    double pTerms = 0;
+};
+
+unsigned extraOf(unsigned slot) { return slot > 2 ? slot - 2 : 0; }
+
+CountSums sumsOf(const BlockStats& stats, int np) {
+    CountSums sums;
+    auto add = [&](std::uint32_t n) {
+        sums.usedC += n != 0;
+        sums.cTotal += n;
+        sums.cTerms += nLog2n(n);
+    };
+    // Small blocks leave most of the match lengths unused: four at a time are passed over.
+    const std::uint32_t* c = stats.c.data();
+    std::size_t i = 0;
+    for (; i + 4 <= kNC; i += 4) {
+        if ((c[i] | c[i + 1] | c[i + 2] | c[i + 3]) == 0) continue;
+        for (std::size_t k = i; k < i + 4; ++k) add(c[k]);
+    }
+    for (; i < kNC; ++i) add(c[i]);
+    for (int j = 0; j < np; ++j) {
+        const std::uint32_t n = stats.p()[j];
+        sums.pTotal += n;
+        sums.pTerms += nLog2n(n);
+        sums.extra += std::uint64_t{n} * extraOf(static_cast<unsigned>(j) + 1);
+    }
+    return sums;
+}
+
+// The sums without one of the block's symbols.
+CountSums without(CountSums sums, const BlockStats& stats, LzSymbol s) {
+    const std::uint32_t n = stats.c[s.c()];
+    sums.usedC -= n == 1;
+    --sums.cTotal;
+    sums.cTerms += nLog2n(n - 1) - nLog2n(n);
+    if (s.slot() != 0) {
+        const std::uint32_t m = stats.slots[s.slot()];
+        --sums.pTotal;
+        sums.pTerms += nLog2n(m - 1) - nLog2n(m);
+        sums.extra -= extraOf(s.slot());
+    }
+    return sums;
+}
+
+// The sums of a block of the one symbol.
+CountSums sumsOf(LzSymbol s) {
+    CountSums sums;
+    sums.usedC = 1;
+    sums.cTotal = 1;
+    sums.pTotal = s.slot() != 0;
+    sums.extra = extraOf(s.slot());
+    return sums;
+}
+
+// The bits of the tables at their smallest (a count of symbols, two T lengths or a
+// one-symbol T code, a C count and a T code of at least one bit per used C symbol, two P
+// lengths or a one-symbol P code), the extra bits as they are and the codes at the
+// entropy of the counts (no prefix code spends fewer), less a bit for rounding.
+std::uint64_t leastBits(const CountSums& sums, int pbits) {
+    const auto pb = static_cast<std::uint64_t>(pbits);
+    const std::uint64_t tables = 16 + 2 * kTBits + kCBits + std::max<std::uint64_t>(sums.usedC, 2) + std::min(2 * pb, pb + 6);
+    const std::uint64_t bits = tables + sums.extra;
+    const double coded = nLog2n(sums.cTotal) - sums.cTerms + nLog2n(sums.pTotal) - sums.pTerms - 1;
+    return bits + (coded > 0 ? static_cast<std::uint64_t>(coded) : 0);
+}
+
 }  // namespace
+
+// At most the fewest bits of any way writeLast() may write the block: as a whole, with
+// lengths swapped (the same tables' bits, codes as complete), or split off its last symbol.
+std::uint64_t BlockEncoder::leastLastBits(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) const {
+    const CountSums sums = sumsOf(stats, params_.np);
+    const std::uint64_t whole = leastBits(sums, params_.pbits);
+    if (count == 1) return whole;
+    const LzSymbol last = symbols[count - 1];
+    const std::uint64_t split = leastBits(without(sums, stats, last), params_.pbits) + leastBits(sumsOf(last), params_.pbits);
+    return std::min(whole, split);
+}
 
 void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const {
     // The block's symbols all lie below the last used C symbol: the C tables are
@@ -174,30 +273,39 @@ void BlockEncoder::emit(BitWriter& out, const LzSymbol* symbols, std::size_t cou
     writePtLengths(out, codes.p.data(), params_.np, params_.pbits, -1);
 
     // Each symbol is one put: its C code, then for a match the P code and the extra
-    // bits, the P code from a table by distance slot (0: a literal, which adds nothing),
-    // so that literals and matches take the same path.
-    struct CodeWord {
-        std::uint32_t code;
-        std::uint32_t bits;
-    };
-    std::array<CodeWord, kNC> cTable;
-    for (std::size_t s = 0; s < cUsed; ++s) cTable[s] = {cCodes[s], codes.c[s]};
-    std::array<CodeWord, kMaxNP + 1> dTable{};  // the P code shifted over the extra bits
+    // bits, the P code from tables by LzSymbol::slotKey (0: a literal, which adds
+    // nothing), so that literals and matches take the same path. The C code is moved
+    // over the distance's bits by a multiplication: no shift count to set up.
+    std::array<std::uint32_t, kNC> cBits;
+    for (std::size_t s = 0; s < cUsed; ++s) cBits[s] = codes.c[s];
+    std::array<std::uint64_t, LzSymbol::kSlotKeys> dScale{};  // 2 to the distance's bits
+    std::array<std::uint64_t, LzSymbol::kSlotKeys> dCode{};   // the P code shifted over the extra bits
+    std::array<std::uint32_t, LzSymbol::kSlotKeys> dBits{};
+    dScale[0] = 1;
     for (int j = 0; j < params_.np; ++j) {
+        const auto key = static_cast<std::size_t>(2 * j + 3);
         const unsigned extra = static_cast<unsigned>(std::max(j - 1, 0));
         const unsigned len = singleP ? 0u : codes.p[static_cast<std::size_t>(j)];
-        dTable[static_cast<std::size_t>(j) + 1] = {singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra, len + extra};
+        dCode[key] = singleP ? 0u : std::uint32_t{pCodes[static_cast<std::size_t>(j)]} << extra;
+        dBits[key] = len + extra;
+        dScale[key] = std::uint64_t{1} << (len + extra);
     }
     constexpr std::size_t kSymbolBytes = 6;  // a C code, a P code and extra bits: at most 16 + 16 + 15 bits
     constexpr std::size_t kChunk = BitWriter::kMaxReserve / kSymbolBytes;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(kChunk, count - done);
         BitWriter::Cursor cursor = out.reserve(n * kSymbolBytes);
-        for (const LzSymbol* s = symbols + done; s != symbols + done + n; ++s) {
-            const CodeWord& cw = cTable[s->c()];
-            const CodeWord& dw = dTable[s->slot()];
-            cursor.put(cw.bits + dw.bits, (std::uint64_t{cw.code} << dw.bits) | dw.code | s->extra());
+        auto put = [&](const LzSymbol& s) {
+            const std::size_t c = s.c();
+            const std::size_t d = s.slotKey();
+            cursor.put(cBits[c] + dBits[d], (cCodes[c] * dScale[d]) | dCode[d] | s.extra());
+        };
+        const LzSymbol* s = symbols + done;
+        for (const LzSymbol* const pairsEnd = s + n / 2 * 2; s != pairsEnd; s += 2) {
+            put(s[0]);
+            put(s[1]);
         }
+        if (n % 2) put(*s);
         out.commit(cursor);
         done += n;
     }
@@ -215,9 +323,12 @@ void BlockEncoder::write(const LzSymbol* symbols, std::size_t count, const Block
 }
 
 void BlockEncoder::flush() {
-    if (heldCount_ == 0) return;
-    emit(out_, held_, heldCount_, codesFor(heldStats_));
-    heldCount_ = 0;
+    const std::size_t count = std::exchange(heldCount_, 0);
+    if (count == 0 || out_.stopped()) return;
+    // Checked after the block: only the last block is likely to reach the limit, and
+    // counting every block's bits first would cost more than the blocks it spares.
+    emit(out_, held_, count, codesFor(heldStats_));
+    if (!out_.fits(0)) out_.stop();
 }
 
 std::vector<LzSymbol> BlockEncoder::takeHeld(BlockStats& stats) {
@@ -228,9 +339,9 @@ std::vector<LzSymbol> BlockEncoder::takeHeld(BlockStats& stats) {
 }
 
 void BlockEncoder::finish() {
-    if (heldCount_ == 0) return;
-    writeLast(held_, heldCount_, heldStats_);
-    heldCount_ = 0;
+    const std::size_t count = std::exchange(heldCount_, 0);
+    if (count == 0 || out_.stopped()) return;
+    writeLast(held_, count, heldStats_);
 }
 
 // Some readers look a whole longest code ahead of every code they decode: they need,
@@ -241,6 +352,19 @@ void BlockEncoder::finish() {
 // of a longer code (the code stays complete and the tables the same size), or the last
 // symbol moved into a block of its own, whose codes are one bit long.
 void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) {
+    // What cannot shrink is known without building its codes. The bound costs a pass
+    // over the counts: a block with too few symbols to reach the limit is spared it.
+    if (out_.limited()) {
+        // The bound at its largest: every symbol used, its code and a match's distance
+        // class at their entropy's most (9 and 5 bits).
+        const std::uint64_t matches = count - stats.slots[0];
+        std::uint64_t extra = 0;
+        for (int j = 0; j < params_.np; ++j)
+            extra += std::uint64_t{stats.p()[j]} * extraOf(static_cast<unsigned>(j) + 1);
+        const std::uint64_t tables = 16 + 2 * kTBits + kCBits + 2 * static_cast<std::uint64_t>(params_.pbits) + 6;
+        const std::uint64_t boundAtMost = tables + 10 * std::uint64_t{count} + 5 * matches + extra;
+        if (!out_.fits(boundAtMost) && !fits(leastLastBits(symbols, count, stats))) return;
+    }
     const BlockCodes codes = codesFor(stats);
     const LzSymbol last = symbols[count - 1];
     const bool match = last.slot() != 0;
@@ -262,7 +386,7 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
     };
     const std::uint64_t wholeBits = blockBits(codes, stats);
     if (count == 1 || readable(codes, wholeBits)) {
-        emit(out_, symbols, count, codes);
+        if (fits(wholeBits)) emit(out_, symbols, count, codes);
         return;
     }
 
@@ -314,12 +438,19 @@ void BlockEncoder::writeLast(const LzSymbol* symbols, std::size_t count, const B
             }
         }
     }
+    if (!fits(best)) return;
     if (swapped) {
         emit(out_, symbols, count, *swapped);
         return;
     }
     emit(out_, symbols, count - 1, headCodes);
     emit(out_, &last, 1, tailCodes);
+}
+
+bool BlockEncoder::fits(std::uint64_t bits) {
+    if (out_.fits(bits)) return true;
+    out_.stop();
+    return false;
 }
 
 // The bits of a block from its statistics: the header as written, each symbol's code

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "unlha/codec/bit_writer.h"
@@ -27,16 +28,30 @@ public:
         return {static_cast<unsigned>(lh::matchSymbol(length)), width + 1, d ^ (1u << width >> 1)};
     }
 
-    std::uint32_t extra() const { return bits_ & 0xFFFFu; }
-    unsigned c() const { return bits_ >> 16 & 0x1FFu; }
-    unsigned slot() const { return bits_ >> 25; }
+    std::uint32_t extra() const { return extra_; }
+    unsigned c() const { return code_ & 0x1FFu; }
+    unsigned slot() const { return slotKey() >> 1; }
+    // 2 * slot + 1 for a match, 0 for a literal (whose C symbols lie below 256): the
+    // high byte, read as a byte so that it is loaded with no shift.
+    unsigned slotKey() const {
+        std::uint8_t high;
+        std::memcpy(&high, reinterpret_cast<const unsigned char*>(&code_) + (std::endian::native == std::endian::little ? 1 : 0), 1);
+        return high;
+    }
+    static constexpr std::size_t kSlotKeys = 2 * (lh::kMaxNP + 1);
 
 private:
-    // One word, so that the parser records a symbol with one store.
-    LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) : bits_(extra | c << 16 | slot << 25) {}
+    // One word, so that the parser records a symbol with one store; two halves, so
+    // that a reader loads the extra bits and the C symbol each on its own.
+    LzSymbol(unsigned c, unsigned slot, std::uint32_t extra) {
+        const std::uint32_t code = c | slot << 9;
+        const std::uint32_t word = std::endian::native == std::endian::little ? extra | code << 16 : code | extra << 16;
+        std::memcpy(this, &word, sizeof word);
+    }
 
     // Left unset by default: a builder's buffers of symbols are not cleared for every file.
-    std::uint32_t bits_;  // the extra bits (16), the C symbol (9), the slot
+    std::uint16_t extra_;
+    std::uint16_t code_;  // the C symbol (9 bits), the slot above it
 };
 
 // Symbol frequencies of a block.
@@ -71,6 +86,9 @@ public:
     // call on the encoder.
     void write(const LzSymbol* symbols, std::size_t count, const BlockStats& stats, bool kept = false);
     // Writes the held block as the stream's last; call once, after the last write().
+    // Neither writes a block once the writer's limit is reached (see BitWriter::limit):
+    // the last block's exact size is known before it is written, so a stream that would
+    // end at the limit or beyond is stopped, one that ends below it is written whole.
     void finish();
     // Writes the held block as an ordinary one: more blocks follow in another encoder.
     void flush();
@@ -84,7 +102,12 @@ public:
 
 private:
     void writeLast(const LzSymbol* symbols, std::size_t count, const BlockStats& stats);
+    // Whether a block of `bits` leaves the stream below its writer's limit; stops the
+    // stream if not.
+    bool fits(std::uint64_t bits);
     std::uint64_t blockBits(const BlockCodes& codes, const BlockStats& stats) const;
+    // A bound under the bits writeLast() writes the block in, whatever codes it chooses.
+    std::uint64_t leastLastBits(const LzSymbol* symbols, std::size_t count, const BlockStats& stats) const;
     void emit(BitWriter& out, const LzSymbol* symbols, std::size_t count, const BlockCodes& codes) const;
 
     lh::StreamParams params_;

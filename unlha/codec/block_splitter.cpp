@@ -1,5 +1,6 @@
 #include "unlha/codec/block_splitter.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -32,19 +33,24 @@ const Terms kTerms = [] {
 
 double nLog2n(std::uint32_t n) { return n < kTabled ? kTerms.nLog2n[n] : n * std::log2(static_cast<double>(n)); }
 
-// A used symbol's term spares the branch on symbols that come and go.
-double cTerm(std::uint32_t n) { return n < kTabled ? kTerms.c[n] : nLog2n(n) - kCTableBits; }
+// A used symbol's term spares the branch on symbols that come and go. Counts past the
+// table are rare: out of line, so that the loops over the symbols keep their sums and
+// the table in registers.
+[[gnu::noinline]] double cTermPastTable(std::uint32_t n) { return nLog2n(n) - kCTableBits; }
+double cTerm(std::uint32_t n) { return n < kTabled ? kTerms.c[n] : cTermPastTable(n); }
 
 // The C symbols a run uses, in ascending order: its parts use no others, so that
 // their estimates need not visit the rest of the alphabet.
 struct UsedSymbols {
     std::array<std::uint16_t, lh::kNC> c;
     std::size_t count = 0;
+    std::uint32_t most = 0;  // the largest count: no part of the run has more of a symbol
 
     explicit UsedSymbols(const BlockStats& stats) {
         for (std::size_t i = 0; i < lh::kNC; ++i) {
             c[count] = static_cast<std::uint16_t>(i);
             count += stats.c[i] != 0;
+            most = std::max(most, stats.c[i]);
         }
     }
 };
@@ -85,15 +91,27 @@ double estimateBits(const BlockStats& stats, const UsedSymbols& used) {
 
 // The estimates of a run split at a point, summed, from the block's counts up to the
 // run's start, the point and the run's end: both parts in one pass over the used
-// symbols, their counts never stored.
-double splitBits(const BlockStats& atFrom, const BlockStats& atPoint, const BlockStats& atTo, const UsedSymbols& used) {
-    CEntropy h;
-    CEntropy r;
-    for (std::size_t i = 0; i < used.count; ++i) {
-        const std::size_t s = used.c[i];
-        h.add(atPoint.c[s] - atFrom.c[s]);
-        r.add(atTo.c[s] - atPoint.c[s]);
-    }
+// symbols, their counts never stored. A part's C counts add up to its symbols, given.
+// Out of line: inside the splitter's loop its own loop ran short of registers.
+[[gnu::noinline]] double splitBits(const BlockStats& atFrom, const BlockStats& atPoint, const BlockStats& atTo, const UsedSymbols& used,
+                                   std::uint32_t headSymbols, std::uint32_t restSymbols) {
+    double headTerms = 0;
+    double restTerms = 0;
+    auto sum = [&](auto term) {
+        for (std::size_t i = 0; i < used.count; ++i) {
+            const std::size_t s = used.c[i];
+            const std::uint32_t atS = atPoint.c[s];
+            headTerms += term(atS - atFrom.c[s]);
+            restTerms += term(atTo.c[s] - atS);
+        }
+    };
+    // Most runs have no count past the table: their loop needs no test for one.
+    if (used.most < kTabled)
+        sum([](std::uint32_t n) { return kTerms.c[n]; });
+    else
+        sum(cTerm);
+    const CEntropy h{headSymbols, headTerms};
+    const CEntropy r{restSymbols, restTerms};
     std::array<std::uint32_t, lh::kMaxNP> headP;
     std::array<std::uint32_t, lh::kMaxNP> restP;
     for (std::size_t j = 0; j < lh::kMaxNP; ++j) {
@@ -174,7 +192,7 @@ void writeRun(BlockEncoder& encoder, const LzSymbol* symbols, const Marks& marks
             last = &head;
             lastAt = point;
         }
-        const double cost = splitBits(atFrom, *last, atTo, used);
+        const double cost = splitBits(atFrom, *last, atTo, used, static_cast<std::uint32_t>(point - from), static_cast<std::uint32_t>(to - point));
         if (cost < best) {
             best = cost;
             bestSplit = point;

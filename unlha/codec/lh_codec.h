@@ -28,7 +28,13 @@ struct EncodeStats {
     std::uint64_t original = 0;  // bytes read from the input
     std::uint64_t packed = 0;    // bytes written to the output (the exact stream size)
     std::uint16_t crc = 0;       // CRC-16 of the input
+    // The stream would have been the limit's size or more: compression stopped short of
+    // it, `packed` and the output are of no use (the input was read to its end, `crc` holds).
+    bool reachedLimit = false;
 };
+
+// No limit on the stream's size.
+inline constexpr std::uint64_t kNoStreamLimit = UINT64_MAX;
 
 // Runs the segment tasks of lhEncode, at once or on other threads.
 class SegmentRunner {
@@ -45,11 +51,16 @@ public:
 // (std::invalid_argument for any other method). The input is cut into segments of a
 // fixed size, compressed one after the other on the calling thread; memory stays
 // bounded whatever the input size (well under 16 MiB).
-EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out);
+// A caller that would not keep a stream of `limit` bytes or more (an input that does not
+// shrink) gives that limit: once the stream is sure to reach it, the blocks still to
+// come are not written and reachedLimit is set. Below it, the stream is as without.
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out,
+                     std::uint64_t limit = kNoStreamLimit);
 
 // The same stream, byte for byte, with the segments compressed by `runner`: on as
 // many threads as it has, with parallelism() segments in flight.
-EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner);
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner,
+                     std::uint64_t limit = kNoStreamLimit);
 
 // Decodes a stream of exactly packedSize bytes into exactly originalSize bytes (Lh4 to
 // Lh7; std::invalid_argument for any other method).

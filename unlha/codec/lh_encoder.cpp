@@ -42,15 +42,17 @@ SegmentInput readSegment(ByteReader& in, const std::uint8_t* history, std::size_
 
 }  // namespace
 
-EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out) {
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, std::uint64_t limit) {
     CallingThread here;
-    return lhEncode(method, level, in, out, here);
+    return lhEncode(method, level, in, out, here, limit);
 }
 
-EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner) {
+EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, SegmentRunner& runner,
+                     std::uint64_t limit) {
     if (method == Method::Lh4) throw std::invalid_argument("-lh4- is read, not written");
     const lh::StreamParams params = lh::streamParams(method);
     BitWriter bits(out);
+    bits.limit(limit);
     EncodeStats stats;
     auto append = [&](SegmentOutput done) {
         stats.crc = crc16Combine(stats.crc, done.crc, done.size);
@@ -90,7 +92,8 @@ EncodeStats lhEncode(Method method, int level, ByteReader& in, ByteWriter& out, 
         runner.run([task] { (*task)(); });
     }
     for (; !inFlight.empty(); inFlight.pop_front()) append(inFlight.front().get());
-    bits.finish();
+    stats.reachedLimit = bits.stopped() || !bits.fits(0);
+    if (!stats.reachedLimit) bits.finish();
     stats.packed = bits.bytes();
     return stats;
 }

@@ -35,20 +35,19 @@ MatchFinder::MatchFinder(std::uint32_t window, int hashBits, const std::uint8_t*
       tables_(idleTables ? std::move(idleTables) : std::make_unique<MatchTables>()) {
     const int bits = hashBitsFor(input_, window, hashBits);
     hashShift_ = 32 - bits;
-    hash3Shift_ = 32 - (bits - 1);
     const std::size_t heads = std::size_t{1} << bits;
     MatchTables& t = *tables_;
     short_ = input_.atEnd();
     if (!short_ || t.end > kLastStart) {
-        t.head.assign(heads, 0);
-        t.head3.assign(heads / 2, 0);
+        t.head.assign(heads, Filed{});
+        t.head3.assign(heads / 2, Filed{});
         t.end = 0;
     }
     // What a table grows by is new and zero: out of reach like any older entry.
-    if (t.head.size() < heads) t.head.resize(heads, 0);
-    if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, 0);
+    if (t.head.size() < heads) t.head.resize(heads, Filed{});
+    if (t.head3.size() < heads / 2) t.head3.resize(heads / 2, Filed{});
     if (t.prevSize < window) {
-        t.prev.reset(new std::uint16_t[window]);
+        t.prev.reset(new Filed[window]);
         t.prevSize = window;
     }
     base_ = t.end + window;
@@ -75,18 +74,29 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
         bestLen = lh::kMinMatch;
         out[n++] = {bestLen, d};
     }
-    Needed need = needed(cur, bestLen);
-    for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev_[(v - d) & prevMask_] + 1u) {
-        const std::uint8_t* m = cur - d;
-        if (agrees(m, need)) {
-            const std::uint32_t len = matchLength(m, cur, maxLen);
+    if (candidate - 1 >= limit) return n;
+    // Copies: the stores to `out` could alias members for all the compiler knows.
+    const Filed* prev = prev_;
+    const std::uint32_t mask = prevMask_;
+    const std::uint32_t oldest = v - limit;
+    const std::uint8_t* from = cur - limit;
+    Needed need = needed(cur, from, bestLen);
+    std::uint32_t p = v - candidate;
+    std::uint32_t off = limit - candidate;
+    for (int left = chain; left > 0; --left) {
+        if (agrees(off, need)) {
+            const std::uint32_t len = matchLength(from + off, cur, maxLen);
             if (len > bestLen) {
                 bestLen = len;
-                out[n++] = {len, d};
+                out[n++] = {len, limit - off};
                 if (len >= nice) break;
-                need = needed(cur, len);
+                need = needed(cur, from, len);
             }
         }
+        p = static_cast<std::uint32_t>(prev[p & mask]);
+        const std::uint32_t next = p - oldest;
+        if (next >= off) break;
+        off = next;
     }
     return n;
 }

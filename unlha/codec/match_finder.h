@@ -23,11 +23,15 @@ struct Match {
     std::uint32_t distance = 0;
 };
 
+// A position as the tables hold it. A type of its own: the compiler then knows that
+// filing one leaves the finder's members alone, and keeps them in registers.
+enum class Filed : std::uint32_t {};
+
 // The heads and links a finder files into, as its thread's last finder left them.
 struct MatchTables {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> head3;
-    std::unique_ptr<std::uint16_t[]> prev;
+    std::vector<Filed> head;
+    std::vector<Filed> head3;
+    std::unique_ptr<Filed[]> prev;
     std::uint32_t prevSize = 0;
     std::uint32_t end = 0;  // one past the last position filed; above 2^31: clear first
 };
@@ -52,14 +56,14 @@ public:
     // three-byte hash is kept for the search that follows.
     std::uint32_t insert() {
         const std::uint32_t v = base_ + input_.pos();
-        const std::uint8_t* p = input_.data() + input_.pos();
-        std::uint32_t& h3 = head3_[hash3(p)];
-        near3_ = v - h3;
-        h3 = v;
-        std::uint32_t& h = head_[hash4(p)];
-        const std::uint32_t d = v - h;
-        h = v;
-        prev_[v & prevMask_] = linkTo(d);
+        const std::uint32_t mixed = mix(load4(input_.data() + input_.pos()));
+        Filed& h3 = head3_[hash3(mixed, hashShift_)];
+        near3_ = v - static_cast<std::uint32_t>(h3);
+        h3 = Filed{v};
+        Filed& h = head_[hash4(mixed, hashShift_)];
+        const std::uint32_t d = v - static_cast<std::uint32_t>(h);
+        prev_[v & prevMask_] = h;
+        h = Filed{v};
         return d;
     }
 
@@ -72,21 +76,21 @@ public:
         const std::uint32_t filed = n < fileable ? n : fileable;
         const std::uint32_t longOnly = filed > full ? filed - full : 0;
         const std::uint8_t* p = input_.data() + input_.pos();
-        std::uint32_t v = base_ + input_.pos();
-        // Copies: the stores to the heads could alias members for all the compiler knows.
-        std::uint32_t* head = head_;
-        std::uint32_t* head3 = head3_;
-        std::uint16_t* prev = prev_;
-        const std::uint32_t mask = prevMask_;
-        const int shift = hashShift_;
-        const int shift3 = hash3Shift_;
-        // As insert() does, but no search follows: the three-byte head is only written.
-        for (std::uint32_t k = 0; k < filed; ++k, ++p, ++v) {
-            const std::uint32_t bytes = load4(p);
-            if (k >= longOnly) head3[hash(bytes << 8, shift3)] = v;
-            std::uint32_t& h = head[hash(bytes, shift)];
-            prev[v & mask] = linkTo(v - h);
-            h = v;
+        const std::uint32_t v = base_ + input_.pos();
+        // As insert() does, but no search follows: the three-byte head is only written,
+        // and the loop without it comes first.
+        std::uint32_t k = 0;
+        for (; k < longOnly; ++k) {
+            Filed& h = head_[hash4(mix(load4(p + k)), hashShift_)];
+            prev_[(v + k) & prevMask_] = h;
+            h = Filed{v + k};
+        }
+        for (; k < filed; ++k) {
+            const std::uint32_t mixed = mix(load4(p + k));
+            head3_[hash3(mixed, hashShift_)] = Filed{v + k};
+            Filed& h = head_[hash4(mixed, hashShift_)];
+            prev_[(v + k) & prevMask_] = h;
+            h = Filed{v + k};
         }
         input_.advance(n);
     }
@@ -104,18 +108,32 @@ public:
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t limit = reach();
         Match best{shorterThan, 0};
-        const std::uint16_t* prev = prev_;
+        const Filed* prev = prev_;
         const std::uint32_t mask = prevMask_;
-        Needed need = needed(cur, best.length);
-        for (std::uint32_t d = candidate; d <= limit && chain-- > 0; d += prev[(v - d) & mask] + 1u) {
-            const std::uint8_t* m = cur - d;
-            if (agrees(m, need)) {
-                const std::uint32_t len = matchLength(m, cur, maxLen);
-                if (len > best.length) {
-                    best = {len, d};
-                    if (len >= nice) break;
-                    need = needed(cur, len);
+        // Candidates count by their offset from the oldest position in reach, which
+        // indexes their bytes. Each link must lead to a smaller offset: one unsigned test
+        // for a link out of reach and for the link of the oldest position, a window back,
+        // whose slot the current position has just taken (a position 4 GiB back, at
+        // distance 0, is never a candidate).
+        if (candidate - 1 < limit) {
+            const std::uint32_t oldest = v - limit;
+            const std::uint8_t* from = cur - limit;
+            Needed need = needed(cur, from, best.length);
+            std::uint32_t p = v - candidate;
+            std::uint32_t off = limit - candidate;
+            for (int left = chain; left > 0; --left) {
+                if (agrees(off, need)) {
+                    const std::uint32_t len = matchLength(from + off, cur, maxLen);
+                    if (len > best.length) {
+                        best = {len, limit - off};
+                        if (len >= nice) break;
+                        need = needed(cur, from, len);
+                    }
                 }
+                p = static_cast<std::uint32_t>(prev[p & mask]);
+                const std::uint32_t next = p - oldest;
+                if (next >= off) break;
+                off = next;
             }
         }
         if (best.distance) return best;
@@ -171,10 +189,10 @@ private:
     // zeros of new ones) are out of its reach and it finds what a cleared table would.
     // Only an input that ends within the first lookahead is counted on from there (and
     // only below 2^31): its positions cannot wrap onto those entries.
-    // A chain link is the distance to the previous position of the chain, less one, in
-    // 16 bits, half the cache of a position: a walk only leads further back, and a link
-    // past 64 KiB ends it past any window.
-    static std::uint16_t linkTo(std::uint32_t d) { return static_cast<std::uint16_t>((d < 0x10000u ? d : 0x10000u) - 1); }
+    // A chain link is the position filed before under the same hash, as the head held
+    // it: filing copies it, with no clamp, and a walk ends at a link out of reach by the
+    // same test that ends it at a distance (twice the cache of 16-bit distances, paid
+    // back by the instructions saved at every position).
     // How far back candidates may lie: a window, or to the start of input.
     std::uint32_t reach() const { return input_.pos() < window_ ? input_.pos() : window_; }
 
@@ -183,45 +201,47 @@ private:
     // matches come from the three-byte table). One load checks the last eight of them,
     // or all at the start; a candidate that passes is compared in full.
     struct Needed {
-        std::uint32_t at;     // where the load starts
-        std::uint64_t bytes;  // the current position's eight bytes there
-        std::uint64_t mask;   // the ones that count
+        const std::uint8_t* from;  // where the load starts, from the oldest byte in reach
+        std::uint64_t bytes;       // the current position's eight bytes there
+        std::uint64_t mask;        // the ones that count
     };
-    static Needed needed(const std::uint8_t* cur, std::uint32_t length) {
+    static Needed needed(const std::uint8_t* cur, const std::uint8_t* oldest, std::uint32_t length) {
+        // By the last byte's place in the load: the mask of that byte and those before it.
+        static constexpr std::uint64_t kBytesUpTo[8] = {0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF, ~std::uint64_t{0}};
         const std::uint32_t last = length > 3 ? length : 3;
-        const std::uint32_t at = last > 7 ? last - 7 : 0;
-        return {at, load8(cur + at), ~std::uint64_t{0} >> (8 * (7 - (last - at)))};
+        const std::uint32_t span = last < 7 ? last : 7;
+        const std::uint32_t at = last - span;
+        return {oldest + at, load8(cur + at), kBytesUpTo[span]};
     }
-    static bool agrees(const std::uint8_t* m, const Needed& need) {
-        return ((load8(m + need.at) ^ need.bytes) & need.mask) == 0;
-    }
+    // Of the candidate `off` bytes after the oldest in reach.
+    static bool agrees(std::uint32_t off, const Needed& need) { return ((load8(need.from + off) ^ need.bytes) & need.mask) == 0; }
 
     // Past the end of input the buffer reads as zeros: a position with three bytes left
     // is filed as if a zero followed; candidates are compared byte by byte anyway.
-    static std::uint32_t hash(std::uint32_t bytes, int shift) { return (bytes * 2654435761u) >> shift; }
-    std::uint32_t hash4(const std::uint8_t* p) const { return hash(load4(p), hashShift_); }
-    std::uint32_t hash3(const std::uint8_t* p) const { return hash(load4(p) << 8, hash3Shift_); }
+    static std::uint32_t mix(std::uint32_t bytes) { return bytes * 2654435761u; }
+    static std::uint32_t hash4(std::uint32_t mixed, int shift) { return mixed >> shift; }
+    // The three-byte table has half the entries: the same shift as the four-byte hash's,
+    // one bit lower (mix(bytes << 8) is mixed << 8), so that both shift by one register.
+    static std::uint32_t hash3(std::uint32_t mixed, int shift) { return ((mixed << 7) & 0x7FFFFFFFu) >> shift; }
     // The distance of the three-byte match of the last insert(), or 0 if there is none
-    // in reach. Whether there is one is as good as random: selects, not branches.
+    // in reach. Whether there is one in reach is as good as random: a select, not a
+    // branch (the caller branches on the result anyway).
     std::uint32_t near3(const std::uint8_t* cur, std::uint32_t reach) const {
-        const std::uint32_t inReach = 0u - static_cast<std::uint32_t>(near3_ <= reach);
-        const std::uint32_t d = near3_ & inReach;
-        const std::uint32_t same = 0u - static_cast<std::uint32_t>(((load4(cur - d) ^ load4(cur)) & 0xFFFFFFu) == 0);
-        return d & same;
+        const std::uint32_t d = near3_ & (0u - static_cast<std::uint32_t>(near3_ <= reach));
+        return ((load4(cur - d) ^ load4(cur)) << 8) == 0 ? d : 0;
     }
 
     SlidingWindow input_;
     std::uint32_t window_;
     std::uint32_t base_;  // chain position of buffer index 0, modulo 2^32
     int hashShift_;
-    int hash3Shift_;
     std::uint32_t prevMask_;
     std::uint32_t near3_ = 0;
     bool short_;  // the input ended within the first lookahead
     std::unique_ptr<MatchTables> tables_;
-    std::uint32_t* head_;
-    std::uint32_t* head3_;
-    std::uint16_t* prev_;  // only entries of positions this finder filed are read
+    Filed* head_;
+    Filed* head3_;
+    Filed* prev_;  // only entries of positions this finder filed are read
 };
 
 }  // namespace unlha

@@ -208,6 +208,70 @@ TEST(ArchiveWriter, FilesEitherSideOfTheWholeReadSizeComeBackIntact) {
     }
 }
 
+// Random bytes, then `copied` bytes repeating their last ones (well inside a window): a
+// longer copy makes the file larger by a byte and its stream by next to nothing.
+std::string randomThenCopy(std::size_t random, std::size_t copied) {
+    std::string s = makeRandom(random, static_cast<std::uint32_t>(random));
+    const std::size_t period = std::min<std::size_t>(random, 1024);
+    for (std::size_t i = 0; i < copied; ++i) s.push_back(s[s.size() - period]);
+    return s;
+}
+
+// How much the file's -lh5- stream (at the default level) is larger than the file.
+std::int64_t streamOverSize(const std::string& contents) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(contents.data());
+    unlha::MemoryReader in(bytes, contents.size());
+    struct Discard : unlha::ByteWriter {
+        void write(const std::uint8_t*, std::size_t) override {}
+    } out;
+    const auto packed = unlha::lhEncode(Method::Lh5, unlha::kDefaultLevel, in, out).packed;
+    return static_cast<std::int64_t>(packed) - static_cast<std::int64_t>(contents.size());
+}
+
+// Contents of about `random` random bytes whose stream is exactly `over` bytes larger than
+// they are (0: as large; -1: a byte smaller). The excess falls by about a byte for each
+// byte copied: bisected, then walked.
+std::string landingAt(std::size_t random, std::int64_t over) {
+    std::size_t lo = 0;
+    std::size_t hi = 4 * random;
+    while (hi - lo > 8) {
+        const std::size_t mid = (lo + hi) / 2;
+        (streamOverSize(randomThenCopy(random, mid)) > over ? lo : hi) = mid;
+    }
+    for (std::size_t copied = lo > 16 ? lo - 16 : 0; copied < hi + 16; ++copied) {
+        std::string s = randomThenCopy(random, copied);
+        if (streamOverSize(s) == over) return s;
+    }
+    ADD_FAILURE() << "no contents found " << over << " bytes over their size";
+    return {};
+}
+
+// A file whose stream would be as large as the file is stored, one a byte smaller is
+// compressed: read whole (where the encoder stops at the limit before writing the last
+// block) and larger than one read (where the output is also capped as it is written).
+TEST(ArchiveWriter, FilesWhoseStreamIsTheirSizeAreStoredAndAByteSmallerCompressed) {
+    TempDir tmp;
+    for (std::size_t random : {std::size_t{1500}, std::size_t{100}, unlha::kIoBufferSize + 4000}) {
+        writeFile(tmp / "src" / ("as_large_" + std::to_string(random)), landingAt(random, 0));
+        writeFile(tmp / "src" / ("smaller_" + std::to_string(random)), landingAt(random, -1));
+    }
+    for (unsigned threads : {1u, 4u}) {
+        const fs::path archive = tmp / ("t" + std::to_string(threads) + ".lzh");
+        writeTree(tmp / "src", archive, writeOptions(Method::Lh5, unlha::kDefaultLevel, threads));
+        unlha::ArchiveReader reader(archive);
+        for (const unlha::Entry& e : reader.entries()) {
+            const bool stored = e.name.starts_with("as_large_");
+            EXPECT_EQ(e.method, stored ? Method::Lh0 : Method::Lh5) << e.name;
+            EXPECT_EQ(e.packedSize, stored ? e.originalSize : e.originalSize - 1) << e.name;
+        }
+        RunResult t = run("lhasa t " + quote(archive));
+        EXPECT_EQ(t.status, 0) << t.output;
+        const fs::path out = tmp / ("out" + std::to_string(threads));
+        for (const unlha::Entry& e : reader.entries()) unlha::extractEntry(reader, e, out, true);
+        EXPECT_EQ(differences(snapshot(tmp / "src"), snapshot(out)), "") << threads << " threads";
+    }
+}
+
 TEST(ArchiveWriter, SpillsLargeOutputNextToTheArchiveAndLeavesNothingBehind) {
     TempDir tmp;
     makeBusyTree(tmp / "src");
