@@ -74,30 +74,7 @@ int MatchFinder::all(std::uint32_t candidate, int chain, std::uint32_t nice, Mat
         bestLen = lh::kMinMatch;
         out[n++] = {bestLen, d};
     }
-    if (candidate - 1 >= limit) return n;
-    // Copies: the stores to `out` could alias members for all the compiler knows.
-    const Filed* prev = prev_;
-    const std::uint32_t mask = prevMask_;
-    const std::uint32_t oldest = v - limit;
-    const std::uint8_t* from = cur - limit;
-    Needed need = needed(cur, from, bestLen);
-    std::uint32_t p = v - candidate;
-    std::uint32_t off = limit - candidate;
-    for (int left = chain; left > 0; --left) {
-        if (agrees(off, need)) {
-            const std::uint32_t len = matchLength(from + off, cur, maxLen);
-            if (len > bestLen) {
-                bestLen = len;
-                out[n++] = {len, limit - off};
-                if (len >= nice) break;
-                need = needed(cur, from, len);
-            }
-        }
-        p = static_cast<std::uint32_t>(prev[p & mask]);
-        const std::uint32_t next = p - oldest;
-        if (next >= off) break;
-        off = next;
-    }
+    walk(cur, v, limit, candidate, bestLen, chain, nice, maxLen, [&](std::uint32_t len, std::uint32_t d) { out[n++] = {len, d}; });
     return n;
 }
 

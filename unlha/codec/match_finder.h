@@ -108,34 +108,7 @@ public:
         const std::uint32_t v = base_ + input_.pos();
         const std::uint32_t limit = reach();
         Match best{shorterThan, 0};
-        const Filed* prev = prev_;
-        const std::uint32_t mask = prevMask_;
-        // Candidates count by their offset from the oldest position in reach, which
-        // indexes their bytes. Each link must lead to a smaller offset: one unsigned test
-        // for a link out of reach and for the link of the oldest position, a window back,
-        // whose slot the current position has just taken (a position 4 GiB back, at
-        // distance 0, is never a candidate).
-        if (candidate - 1 < limit) {
-            const std::uint32_t oldest = v - limit;
-            const std::uint8_t* from = cur - limit;
-            Needed need = needed(cur, from, best.length);
-            std::uint32_t p = v - candidate;
-            std::uint32_t off = limit - candidate;
-            for (int left = chain; left > 0; --left) {
-                if (agrees(off, need)) {
-                    const std::uint32_t len = matchLength(from + off, cur, maxLen);
-                    if (len > best.length) {
-                        best = {len, limit - off};
-                        if (len >= nice) break;
-                        need = needed(cur, from, len);
-                    }
-                }
-                p = static_cast<std::uint32_t>(prev[p & mask]);
-                const std::uint32_t next = p - oldest;
-                if (next >= off) break;
-                off = next;
-            }
-        }
+        walk(cur, v, limit, candidate, shorterThan, chain, nice, maxLen, [&](std::uint32_t len, std::uint32_t d) { best = {len, d}; });
         if (best.distance) return best;
         // Any four-byte match beats a three-byte one: it is only looked for when none.
         if (shorterThan < lh::kMinMatch) {
@@ -182,6 +155,45 @@ public:
     }
 
 private:
+    // Walks at most `chain` candidates from `candidate` for the position v at `cur` and
+    // calls `longer(length, distance)` for each match longer than `length` and than all
+    // found before it, stopping at one of `nice` bytes (nice <= maxLen, the longest the
+    // lookahead allows).
+    // Candidates count by their offset from the oldest position in reach, which indexes
+    // their bytes. Each link must lead to a smaller offset: one unsigned test for a link
+    // out of reach and for the link of the oldest position, a window back, whose slot the
+    // current position has just taken (a position 4 GiB back, at distance 0, is never a
+    // candidate).
+    template <typename Longer>
+    [[gnu::always_inline]] void walk(const std::uint8_t* cur, std::uint32_t v, std::uint32_t limit, std::uint32_t candidate,
+                                     std::uint32_t length, int chain, std::uint32_t nice, std::uint32_t maxLen,
+                                     Longer longer) const {
+        if (candidate - 1 >= limit) return;
+        // Copies: the caller's stores could alias members for all the compiler knows.
+        const Filed* prev = prev_;
+        const std::uint32_t mask = prevMask_;
+        const std::uint32_t oldest = v - limit;
+        const std::uint8_t* from = cur - limit;
+        Needed need = needed(cur, from, length);
+        std::uint32_t p = v - candidate;
+        std::uint32_t off = limit - candidate;
+        for (int left = chain; left > 0; --left) {
+            if (agrees(off, need)) {
+                const std::uint32_t len = matchLength(from + off, cur, maxLen);
+                if (len > length) {
+                    length = len;
+                    longer(len, limit - off);
+                    if (len >= nice) break;
+                    need = needed(cur, from, len);
+                }
+            }
+            p = static_cast<std::uint32_t>(prev[p & mask]);
+            const std::uint32_t next = p - oldest;
+            if (next >= off) break;
+            off = next;
+        }
+    }
+
     // Positions count on modulo 2^32 and are never rebased: distances are differences,
     // and an entry old enough to wrap into reach (after 4 GiB) only gives one more
     // candidate, compared byte by byte like any other. A finder's first position lies a
