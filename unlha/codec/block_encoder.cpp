@@ -158,7 +158,9 @@ BlockStats statsOf(const LzSymbol* symbols, std::size_t count) {
     return stats;
 }
 
-// n log2 n, tabled for the small counts of small blocks.
+// n log2 n, tabled for the small counts of small blocks. In doubles, not the splitter's
+// floats: summed over hundreds of symbols, their rounding could lift a bound past the
+// bits it bounds.
 constexpr std::uint32_t kTabledCounts = 1024;
 const std::array<double, kTabledCounts> kNLog2n = [] {
     std::array<double, kTabledCounts> t{};

@@ -12,15 +12,6 @@
 namespace unlha::test {
 namespace {
 
-Encoded encodeWithLimit(Method method, int level, const Bytes& data, std::uint64_t limit) {
-    MemoryReader in(data);
-    MemoryWriter out;
-    Encoded e;
-    e.stats = lhEncode(method, level, in, out, limit);
-    e.stream = std::move(out.data);
-    return e;
-}
-
 // Bytes from an alphabet of `symbols` values, so that the stream lands near the input's size.
 Bytes fewSymbols(std::size_t n, unsigned symbols, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -47,12 +38,12 @@ TEST_P(StreamLimit, StopsAtTheStreamsSizeAndWritesTheSameStreamBelowIt) {
         const Encoded whole = encode(method, level, data);
         const std::uint64_t size = whole.stream.size();
         SCOPED_TRACE(testing::Message() << data.size() << " bytes, stream of " << size);
-        const Encoded below = encodeWithLimit(method, level, data, size + 1);
+        const Encoded below = encode(method, level, data, size + 1);
         EXPECT_FALSE(below.stats.reachedLimit);
         EXPECT_EQ(below.stats.packed, size);
         EXPECT_TRUE(below.stream == whole.stream) << "not the stream written without a limit";
         for (const std::uint64_t limit : {size, size - 1, size / 2}) {
-            const Encoded stopped = encodeWithLimit(method, level, data, limit);
+            const Encoded stopped = encode(method, level, data, limit);
             EXPECT_TRUE(stopped.stats.reachedLimit) << "limit " << limit;
             EXPECT_EQ(stopped.stats.crc, whole.stats.crc);
             EXPECT_EQ(stopped.stats.original, data.size());

@@ -13,11 +13,11 @@ std::size_t MemoryReader::read(std::uint8_t* dst, std::size_t n) {
     return k;
 }
 
-Encoded encode(Method method, int level, const Bytes& data) {
+Encoded encode(Method method, int level, const Bytes& data, std::uint64_t limit) {
     MemoryReader in(data);
     MemoryWriter out;
     Encoded e;
-    e.stats = lhEncode(method, level, in, out);
+    e.stats = lhEncode(method, level, in, out, limit);
     e.stream = std::move(out.data);
     return e;
 }

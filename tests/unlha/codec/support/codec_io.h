@@ -36,7 +36,8 @@ struct Encoded {
     EncodeStats stats;
 };
 
-Encoded encode(Method method, int level, const Bytes& data);
+// `limit`: as lhEncode's.
+Encoded encode(Method method, int level, const Bytes& data, std::uint64_t limit = kNoStreamLimit);
 Bytes decode(Method method, const Bytes& stream, std::uint64_t originalSize);
 
 // Test data.
